@@ -1,0 +1,264 @@
+// The scene object model: objects in a tree with transforms and an active flag,
+// and the behaviours attached to them. Scenes own their root objects; objects own
+// their children and behaviours; everything else holds Refs.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/core/ref.hpp"
+
+namespace eng {
+
+class Behaviour;
+class Object;
+class Scene;
+struct TypeInfo;
+class Routine;
+
+// The one argument a method called by name may take.
+using Arg = std::variant<std::monostate, int, float, std::string, bool, Ref<Object>>;
+
+// Pointer position in screen pixels (origin top-left) and world units.
+struct PointerEvent {
+    Vec2 screen;
+    Vec2 world;
+};
+
+// A routine running on a behaviour; stop it through the behaviour.
+struct RoutineHandle {
+    unsigned long long id = 0;
+    explicit operator bool() const { return id != 0; }
+};
+
+class Object final : public Living {
+public:
+    explicit Object(std::string name = "Object");
+    ~Object() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    std::string tag;
+    int layer = 0;
+
+    // Activity. Activating wakes behaviours that never woke and calls onEnable;
+    // deactivating calls onDisable and stops the routines of the subtree.
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    // Hierarchy.
+    Object* parent() const { return parent_; }
+    Scene* scene() const { return scene_; }
+    size_t childCount() const { return children_.size(); }
+    Object* child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+    // Moves this object under another parent (nullptr: a root of its scene).
+    void setParent(Object* parent, bool keepWorldPosition = true);
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsFirstSibling() { setSiblingIndex(0); }
+    void setAsLastSibling() { setSiblingIndex(1 << 30); }
+    // Child by path of names, "A/B/C" (direct children first match).
+    Object* find(std::string_view path) const;
+    // First descendant (depth first) with this name.
+    Object* findDeep(std::string_view name) const;
+    std::string path() const;  // "/Root/Child"
+    bool isDescendantOf(const Object* ancestor) const;
+    bool destroyPending() const { return destroyPending_; }
+
+    // Transform: local position, scale and rotation about z (degrees).
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    float localRotation() const { return localRotation_; }
+    void setLocalRotation(float degrees) { localRotation_ = degrees; }
+    Vec3 position() const;  // world position
+    void setPosition(Vec3 world);
+    Vec3 lossyScale() const;
+    float rotation() const;  // world rotation about z
+    void setRotation(float degrees);
+    Vec2 transformPoint(Vec2 local) const;         // local -> world
+    Vec2 inverseTransformPoint(Vec2 world) const;  // world -> local
+
+    // Behaviours.
+    template <class T>
+    T* add();
+    Behaviour* addBehaviour(const TypeInfo& type);
+    const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+    template <class T> T* get() const;
+    template <class T> T* getInChildren(bool includeInactive = false) const;
+    template <class T> T* getInParent() const;
+    template <class T> std::vector<T*> getAllInChildren(bool includeInactive = false) const;
+
+    // Calls a registered method by name on every behaviour of this object that has it.
+    bool sendMessage(std::string_view method, const Arg& arg = {});
+
+    // Objects kept across scene loads (moves this root to the kept scene).
+    void keepAcrossLoads();
+
+private:
+    friend class Scene;
+    friend class SceneManager;
+    friend class Engine;
+    friend class Behaviour;
+    friend struct ObjectAccess;
+
+    void attachBehaviour(std::unique_ptr<Behaviour> b);
+    void propagateActivation(bool nowActive);
+    void setSceneRecursive(Scene* scene);
+    std::unique_ptr<Object> detachFromParent();
+    void markDestroyRecursive();
+
+    std::string name_;
+    bool active_ = true;
+    bool destroyPending_ = false;
+    Object* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<Object>> children_;
+    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    Vec3 localPosition_{};
+    Vec3 localScale_{1, 1, 1};
+    float localRotation_ = 0;
+};
+
+// Base of every component: engine parts (renderers, colliders, UI) and the game's
+// behaviours. Callbacks are empty by default.
+class Behaviour : public Living {
+public:
+    Behaviour() = default;
+    ~Behaviour() override;
+
+    Object& object() const { return *object_; }
+    const TypeInfo& type() const { return *type_; }
+    const std::string& typeName() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool started() const { return started_; }
+
+    // Callbacks.
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onTap() {}                           // pointer pressed on this object's collider
+    virtual void onDrag(const PointerEvent&) {}       // pointer moved while held
+    virtual void onRelease(const PointerEvent&) {}    // pointer released after a press here
+    virtual void onBecameVisible() {}
+    virtual void onBecameInvisible() {}
+    virtual void onApplicationPause(bool paused) {}
+    virtual void onApplicationQuit() {}
+
+    // Calls a registered method by name (unknown names are logged and ignored).
+    bool call(std::string_view method, const Arg& arg = {});
+
+    // Timed calls by method name, on scaled time. They die with this behaviour.
+    void invoke(std::string_view method, float delay);
+    void invokeRepeating(std::string_view method, float delay, float interval);
+    void cancelInvoke();
+    void cancelInvoke(std::string_view method);
+    bool isInvoking(std::string_view method) const;
+    bool isInvoking() const;
+
+    // Resumable routines; they stop when the object is deactivated or destroyed.
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(RoutineHandle handle);
+    void stopAllRoutines();
+
+    template <class T> T* get() const { return object_->get<T>(); }
+
+private:
+    friend class Object;
+    friend class Engine;
+    friend class SceneManager;
+    friend struct ObjectAccess;
+
+    Object* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // onEnable delivered and not yet balanced by onDisable
+};
+
+// Structural helpers. Creation is immediate; destruction waits for the end of the frame.
+Object* createObject(std::string name, Object* parent = nullptr);
+// Deep copy of a template or scene object, with current field values; references
+// inside the copied tree point to the copies. parent nullptr: a root of the active scene.
+Object* instantiate(const Object& source, Object* parent = nullptr);
+Object* instantiate(const Object& source, Object* parent, Vec3 worldPosition);
+void destroy(Object* object, float delaySeconds = 0);
+void destroy(Behaviour* behaviour);
+
+// Lookup in the loaded scenes (the active one and the kept one); active objects only.
+Object* findObject(std::string_view name);
+Object* findPath(std::string_view path);  // "/Root/Child", also inactive ones
+std::vector<Object*> allRootObjects();
+template <class T> T* findFirst();
+template <class T> std::vector<T*> findAll(bool includeInactive = false);
+
+// ---- templates ----
+
+template <class T>
+T* Object::get() const {
+    for (const auto& b : behaviours_)
+        if (auto* t = dynamic_cast<T*>(b.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+T* Object::getInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = get<T>()) return t;
+    for (const auto& c : children_)
+        if (auto* t = c->getInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+T* Object::getInParent() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (auto* t = o->get<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Object::getAllInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy()) return out;
+    for (const auto& b : behaviours_)
+        if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+    for (const auto& c : children_) {
+        auto sub = c->getAllInChildren<T>(includeInactive);
+        out.insert(out.end(), sub.begin(), sub.end());
+    }
+    return out;
+}
+
+template <class T>
+T* findFirst() {
+    for (Object* root : allRootObjects())
+        if (auto* t = root->getInChildren<T>(false)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> findAll(bool includeInactive) {
+    std::vector<T*> out;
+    for (Object* root : allRootObjects()) {
+        auto sub = root->getAllInChildren<T>(includeInactive);
+        out.insert(out.end(), sub.begin(), sub.end());
+    }
+    return out;
+}
+
+}  // namespace eng
