@@ -1,8 +1,15 @@
 // Registers the game's behaviour types, folder by folder, in build order.
 #include "game_register.hpp"
 
+#include "platform/sample/sample_types.hpp"
+
 namespace fk {
 
-void registerGameTypes() {}
+void registerGameTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    eng::registerSampleTypes();
+}
 
 }  // namespace fk

@@ -4,8 +4,9 @@
 // One frame, in this order (written down once, here):
 //   1. clocks advance (scaled by the time scale) and the frame counter rises
 //   2. results posted from other threads run
-//   3. input: pointer press, drag and release are routed (UI first, then colliders)
-//   4. start() of every behaviour that woke and has not started (priority, then scene order)
+//   3. start() of every behaviour that woke and has not started (priority, then scene order)
+//   4. input: pointer press, drag and release are routed (UI first, then colliders);
+//      then the starts of anything the taps created
 //   5. update() of every active, enabled behaviour, in scene order
 //   6. timed calls that are due
 //   7. routines whose wait is over
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -227,6 +229,7 @@ private:
     void endOfFrame();
     void rebuildUpdateList();
     bool resumeRoutine(RoutineEntry& entry);
+    void sweepRoutines();
     template <class F> void forEachLiveBehaviour(F&& f);
 
     Backend& backend_;
@@ -253,6 +256,7 @@ private:
     uint64_t nextCallId_ = 1;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     uint64_t nextRoutineId_ = 1;
+    bool iteratingRoutines_ = false;
 
     std::vector<Ref<Behaviour>> toStart_;
     std::vector<Behaviour*> updateList_;

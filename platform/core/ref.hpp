@@ -9,6 +9,8 @@
 
 namespace eng {
 
+struct ObjectAccess;
+
 struct LifeToken {
     bool alive = true;
 };
@@ -24,10 +26,10 @@ public:
     bool alive() const { return token_->alive; }
     const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
 
-protected:
+private:
+    friend struct ObjectAccess;
     void markDead() { token_->alive = false; }
 
-private:
     std::shared_ptr<LifeToken> token_;
 };
 

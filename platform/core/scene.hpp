@@ -139,6 +139,11 @@ struct ObjectAccess {
     static std::unique_ptr<Object> copyTree(const Object& source);
     // onDisable / onDestroy for a subtree that is going away, then the life tokens die.
     static void tearDown(Object& root);
+    // Building blocks of the loader: nothing is woken.
+    static void attachChild(Object& parent, std::unique_ptr<Object> child);
+    static void setActiveFlag(Object& o, bool active);
+    static void setEnabledFlag(Behaviour& b, bool enabled);
+    static Behaviour* addUnwoken(Object& o, const TypeInfo& type);
 };
 
 }  // namespace eng

@@ -1,0 +1,81 @@
+// The 2D world the engine knows about without drawing it: the named, ordered
+// sorting layers, the renderer base that gives draw order, the orthographic
+// camera, and the 2D colliders that taps and raycasts hit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/object.hpp"
+#include "platform/core/types.hpp"
+
+namespace eng {
+
+// Sorting layers in draw order (first drawn first), kept in content/sorting_layers.json.
+class SortingLayers {
+public:
+    void set(std::vector<std::string> names);
+    const std::vector<std::string>& names() const { return names_; }
+    int indexOf(std::string_view name) const;  // unknown names draw on the first layer
+    bool has(std::string_view name) const;
+
+private:
+    std::vector<std::string> names_{"Default"};
+};
+SortingLayers& sortingLayers();
+
+// Base of everything drawn in the world: its place in the draw order.
+class Renderer : public Behaviour {
+public:
+    std::string sortingLayer = "Default";
+    int sortingOrder = 0;
+    // Larger keys are drawn later (on top).
+    long long sortKey() const { return static_cast<long long>(sortingLayers().indexOf(sortingLayer)) * (1LL << 32) + sortingOrder; }
+    static void describe(TypeBuilder<Renderer>& t);
+};
+
+// Moves a whole tree to another sorting layer.
+void setSortingLayerRecursive(Object& root, const std::string& layer);
+
+// An orthographic camera; the last one woken is the one the engine uses.
+class Camera : public Behaviour {
+public:
+    float orthographicSize = 5;  // half the visible world height
+    Color background{0.1f, 0.1f, 0.12f, 1};
+    void awake() override;
+    void lateUpdate() override;
+    static void describe(TypeBuilder<Camera>& t);
+};
+
+class Collider2D : public Behaviour {
+public:
+    Vec2 offset{0, 0};
+    bool isTrigger = false;
+    virtual bool contains(Vec2 world) const = 0;
+    // Distance along a unit direction at which the ray enters, or a negative value.
+    virtual float rayHit(Vec2 origin, Vec2 dir) const = 0;
+    long long drawOrder() const;  // from the renderer on this object or above it
+    static void describe(TypeBuilder<Collider2D>& t);
+};
+
+class BoxCollider2D final : public Collider2D {
+public:
+    Vec2 size{1, 1};
+    bool contains(Vec2 world) const override;
+    float rayHit(Vec2 origin, Vec2 dir) const override;
+    Rect worldRect() const;  // axis aligned; rotation is not applied to boxes
+    static void describe(TypeBuilder<BoxCollider2D>& t);
+};
+
+class CircleCollider2D final : public Collider2D {
+public:
+    float radius = 0.5f;
+    bool contains(Vec2 world) const override;
+    float rayHit(Vec2 origin, Vec2 dir) const override;
+    static void describe(TypeBuilder<CircleCollider2D>& t);
+};
+
+// Registers the engine's own core types (once).
+void registerCoreTypes();
+
+}  // namespace eng

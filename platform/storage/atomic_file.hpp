@@ -1,0 +1,33 @@
+// Whole-file reads and crash-safe writes for save files, and setting aside a
+// file that could not be understood so the player's old bytes are never lost.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+// Writes a temporary file next to `file`, syncs it, renames it over `file` and
+// syncs the folder. On failure the temporary file is removed, the old `file` is
+// left untouched, and `error` (when given) says what went wrong.
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);
+
+// The whole file, or nothing when it is missing or cannot be read.
+std::optional<std::string> readFile(const std::filesystem::path& file);
+
+// Renames `file` to "<name>.corrupt-YYYYMMDD-HHMMSS" (with "-n" added when that
+// name is taken) in the same folder, logs one warning naming the file, `why` and
+// the new name, and returns the new path (empty when the rename failed).
+std::filesystem::path setAsideCorruptFile(const std::filesystem::path& file, const std::string& why);
+
+// Test hook: makes the next writeFileAtomically call fail at the given step.
+enum class AtomicWriteFault {
+    None,
+    MidWrite,  // after half the bytes reached the temporary file
+    Rename,    // when the temporary file is about to replace the target
+};
+void injectAtomicWriteFault(AtomicWriteFault fault);
+
+}  // namespace eng

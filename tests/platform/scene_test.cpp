@@ -1,0 +1,220 @@
+// Scene files, loading, templates and copies, and the content check.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/core/content_check.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/world2d.hpp"
+#include "platform/sample/sample_types.hpp"
+#include "support/engine_test.hpp"
+
+using namespace eng;
+using testing_support::Holder;
+using testing_support::Recorder;
+
+namespace {
+
+// Background parses run on a real thread, so these loops give it real time.
+bool stepUntilDone(TestDriver& d, const std::shared_ptr<const SceneLoad>& load) {
+    for (int i = 0; i < 5000 && !load->done; ++i) {
+        d.step();
+        if (!load->done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return load->done;
+}
+
+bool anyLine(const ContentReport& r, std::initializer_list<const char*> fragments) {
+    for (const auto& e : r.errors) {
+        bool all = true;
+        for (const char* f : fragments) all = all && e.find(f) != std::string::npos;
+        if (all) return true;
+    }
+    return false;
+}
+
+TEST(SceneLoad, ByNameAndByBuildIndexAtTheEndOfTheFrame) {
+    TestDriver d(testing_support::testContent());
+    auto load = d.engine().scenes().load("Second");
+    EXPECT_FALSE(load->done);
+    EXPECT_EQ(d.find("/Only"), nullptr) << "nothing changes before the frame ends";
+    d.step();
+    EXPECT_TRUE(load->done);
+    EXPECT_FALSE(load->failed);
+    EXPECT_EQ(d.engine().scenes().activeName(), "Second");
+    EXPECT_EQ(d.engine().scenes().active()->buildIndex(), 1);
+
+    auto byIndex = d.engine().scenes().load(0);
+    d.step();
+    EXPECT_TRUE(byIndex->done);
+    EXPECT_EQ(d.engine().scenes().activeName(), "Order");
+    EXPECT_TRUE(d.engine().scenes().load(7)->failed);
+}
+
+TEST(SceneLoad, ReloadBuildsTheSceneAfresh) {
+    TestDriver d(testing_support::testContent());
+    ASSERT_TRUE(d.loadScene("Second"));
+    Ref<Object> before(d.find("/Only"));
+    d.engine().scenes().reload();
+    d.step();
+    EXPECT_FALSE(before);
+    EXPECT_TRUE(d.find("/Only"));
+}
+
+TEST(SceneLoad, BackgroundLoadReportsProgressUntilDone) {
+    TestDriver d(testing_support::testContent());
+    ASSERT_TRUE(d.loadScene("Order"));
+    auto load = d.engine().scenes().loadInBackground("Second");
+    std::vector<float> progress;
+    int frames = 0;
+    while (!load->done && frames < 5000) {
+        EXPECT_EQ(d.engine().scenes().activeName(), "Order") << "the old scene runs meanwhile";
+        progress.push_back(load->progress);
+        d.step();
+        ++frames;
+        if (!load->done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(load->done);
+    EXPECT_FALSE(load->failed);
+    EXPECT_EQ(load->progress, 1.f);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(d.engine().scenes().activeName(), "Second");
+}
+
+TEST(SceneLoad, UnknownOrBrokenSceneFailsCleanlyAndTellsTheWaiter) {
+    TestDriver d(testing_support::testContent());
+    ASSERT_TRUE(d.loadScene("Order"));
+    struct Case {
+        std::string name;
+        bool background;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"NoSuchScene", false, "unknown scene 'NoSuchScene'"},
+        {"NoSuchScene", true, "unknown scene 'NoSuchScene'"},
+        {"../scenes/Order", false, "unknown scene"},
+        {"Garbled", false, "scenes/Garbled.json"},
+        {"Garbled", true, "scenes/Garbled.json"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        auto load = c.background ? d.engine().scenes().loadInBackground(c.name) : d.engine().scenes().load(c.name);
+        stepUntilDone(d, load);
+        EXPECT_TRUE(load->done) << c.name;
+        EXPECT_TRUE(load->failed) << c.name;
+        EXPECT_NE(load->error.find(c.message), std::string::npos) << load->error;
+        EXPECT_TRUE(log.contains("scene load failed")) << c.name;
+        EXPECT_EQ(d.engine().scenes().activeName(), "Order") << "the running scene stays";
+    }
+}
+
+TEST(SceneFile, ProblemsNameTheFileTheObjectAndTheField) {
+    TestDriver d(testing_support::testContent());
+    ContentReport r = d.engine().scenes().checkScene("Bad");
+    EXPECT_TRUE(anyLine(r, {"scenes/Bad.json", "object /Root", "unknown key 'colour'"}));
+    EXPECT_TRUE(anyLine(r, {"scenes/Bad.json", "object /Root", "unknown type 'NoSuchType'"}));
+    EXPECT_TRUE(anyLine(r, {"object /Root", "TestHolder", "field count", "expected an integer"}));
+    EXPECT_TRUE(anyLine(r, {"object /Root", "TestHolder", "field nosuchfield", "unknown field"}));
+    EXPECT_TRUE(anyLine(r, {"object /Root", "field part", "dangling reference '/Root/Missing'"}));
+    EXPECT_TRUE(anyLine(r, {"object /Root/Child", "field recorder", "has no component"}));
+    EXPECT_TRUE(anyLine(r, {"object /Root/Child", "field click", "method 'NoSuchMethod'"}));
+    EXPECT_EQ(r.errors.size(), 7u);
+
+    // Loading it anyway keeps defaults and carries on.
+    LogCapture log;
+    ASSERT_TRUE(d.loadScene("Bad"));
+    EXPECT_EQ(d.find("/Root")->get<Holder>()->count, 0);
+    EXPECT_TRUE(log.contains("unknown type 'NoSuchType'"));
+}
+
+TEST(SceneFile, TemplateInSceneWithOverridesAndInternalReferences) {
+    TestDriver d(testing_support::testContent());
+    ASSERT_TRUE(d.loadScene("Second"));
+    Object* o = d.find("/FromTemplate");
+    ASSERT_TRUE(o);
+    Holder* h = o->get<Holder>();
+    EXPECT_EQ(h->count, 9) << "the scene's value replaces the template's";
+    EXPECT_EQ(h->part.get(), o->find("Part"));
+    EXPECT_EQ(h->recorder.get(), o->find("Part")->get<Recorder>());
+    EXPECT_FLOAT_EQ(o->position().x, 4);
+}
+
+TEST(Copies, TemplateCopiesPointIntoThemselvesAndKeepOutsideReferences) {
+    TestDriver d(testing_support::testContent());
+    ASSERT_TRUE(d.loadScene("Second"));
+    Object* tpl = d.engine().scenes().templateRoot("Holder");
+    ASSERT_TRUE(tpl);
+    Object* outside = d.find("/Only");
+    Object* a = instantiate(*tpl, nullptr);
+    Object* b = instantiate(*tpl, outside, Vec3{2, 3, 0});
+    Holder* ha = a->get<Holder>();
+    Holder* hb = b->get<Holder>();
+    EXPECT_EQ(ha->part.get(), a->find("Part"));
+    EXPECT_EQ(hb->part.get(), b->find("Part"));
+    EXPECT_EQ(hb->recorder.get(), b->find("Part")->get<Recorder>());
+    EXPECT_EQ(b->parent(), outside);
+    EXPECT_FLOAT_EQ(b->position().x, 2);
+
+    // A scene object copied with its current values; references out of the tree stay.
+    ha->count = 41;
+    ha->outside = outside;
+    ha->points = {{1, 2}, {3, 4}};
+    Object* c = instantiate(*a, nullptr);
+    Holder* hc = c->get<Holder>();
+    EXPECT_EQ(hc->count, 41);
+    EXPECT_EQ(hc->outside.get(), outside);
+    EXPECT_EQ(hc->points.size(), 2u);
+    EXPECT_EQ(hc->part.get(), c->find("Part"));
+    EXPECT_NE(hc->part.get(), ha->part.get());
+    EXPECT_EQ(c->name(), "Holder(Clone)(Clone)");
+    EXPECT_FALSE(tpl->get<Holder>()->started()) << "templates never run";
+}
+
+TEST(Copies, MethodCallsBoundInContentReachTheirTarget) {
+    testing_support::journal().clear();
+    TestDriver d(testing_support::testContent());
+    ASSERT_TRUE(d.loadScene("Second"));
+    Holder* h = d.find("/FromTemplate")->get<Holder>();
+    h->click.target = d.find("/Only");
+    h->click.method = "PingWith";
+    h->click.arg = 3;
+    EXPECT_TRUE(h->click.invoke());
+    EXPECT_EQ(testing_support::journal().back(), "S.Ping3");
+}
+
+TEST(ContentCheck, RealContentIsClean) {
+    TestDriver d(testing_support::gameContent());
+    ContentReport r = checkAllContent(d.engine());
+    for (const auto& e : r.errors) ADD_FAILURE() << e;
+}
+
+TEST(SampleScene, SpawnsCopiesOnATimerRunsARoutineAndTakesTaps) {
+    TestDriver d(testing_support::gameContent());
+    ASSERT_TRUE(d.loadScene("EngineSample"));
+    auto* spawner = d.find("/Spawner")->get<SampleSpawner>();
+    auto* counter = d.find("/Button")->get<SampleTapCounter>();
+    Object* coins = d.find("/Coins");
+    d.advance(1.5);
+    EXPECT_EQ(coins->childCount(), 1u);
+    EXPECT_FALSE(spawner->announced);
+    d.advance(2.0);
+    EXPECT_EQ(coins->childCount(), 3u);
+    EXPECT_TRUE(spawner->announced);
+    d.advance(3.0);
+    EXPECT_EQ(coins->childCount(), 3u) << "stops at maxCount";
+
+    Object* coin = coins->child(0);  // copies share a name: a path finds the first
+    EXPECT_EQ(coin->name(), "SampleCoin(Clone)");
+    EXPECT_EQ(coin->get<SampleCoin>()->shine.get(), coin->find("Shine"));
+    EXPECT_EQ(coin->get<SampleCoin>()->value, 5);
+
+    EXPECT_TRUE(d.tap("/Button"));
+    EXPECT_TRUE(d.tap("/Button"));
+    EXPECT_EQ(counter->taps, 2);
+    Ref<Object> tapped(coin);
+    EXPECT_TRUE(d.tap(coin->path()));
+    EXPECT_FALSE(tapped);
+    EXPECT_EQ(coins->childCount(), 2u);
+}
+
+}  // namespace
