@@ -1,7 +1,7 @@
 // Registers the game's behaviour types, folder by folder, in build order.
 #include "game_register.hpp"
 
-#include "platform/sample/sample_types.hpp"
+#include "platform/register_platform.hpp"
 
 namespace fk {
 
@@ -9,7 +9,7 @@ void registerGameTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    eng::registerSampleTypes();
+    eng::registerPlatformTypes();
 }
 
 }  // namespace fk

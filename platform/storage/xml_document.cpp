@@ -152,6 +152,14 @@ XmlDocument::LoadResult XmlDocument::load(const std::filesystem::path& file) {
         result.document = XmlDocument();
         return result;
     }
+    // pugixml accepts fragments; a save file has exactly one root.
+    int roots = 0;
+    for (pugi::xml_node c : result.document.doc_.children()) roots += c.type() == pugi::node_element;
+    if (roots != 1) {
+        result.error = "more than one root element";
+        result.document = XmlDocument();
+        return result;
+    }
     result.status = LoadStatus::Loaded;
     return result;
 }

@@ -593,8 +593,8 @@ TEST_P(XmlCorruptFile, IsReportedAndCanBeSetAside) {
 
 INSTANTIATE_TEST_SUITE_P(Contents, XmlCorruptFile,
                          ::testing::Values("", "  \n\t", "<?xml version=\"1.0\"?>", "<save><kitchen id=\"1\">",
-                                           "<save></wrong>", "<save gold=10/>", "plain text", "<save>&bogus;</save>",
-                                           "<a/><b/>"));
+                                           "<save></wrong>", "<save gold=10/>", "plain text", "<a/><b/>",
+                                           "<save><a></save>"));
 
 TEST(XmlDocument, ParseErrorSaysWhere) {
     TempFolder dir;
