@@ -35,8 +35,7 @@ Json floatToJson(float value) {
     auto written = std::to_chars(text, text + sizeof text, value);
     double shortest = 0;
     auto parsed = std::from_chars(text, written.ptr, shortest);
-    if (written.ec == std::errc() && parsed.ec == std::errc() && static_cast<float>(shortest) == value)
-        return shortest;
+    if (written.ec == std::errc() && parsed.ec == std::errc() && static_cast<float>(shortest) == value) return shortest;
     return static_cast<double>(value);
 }
 
@@ -94,8 +93,8 @@ void Prefs::load() {
     }
     Json doc = Json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) {
-        setAsideCorruptFile(file_, doc.is_discarded() ? "preferences file is not valid JSON"
-                                                      : "preferences file is not a JSON object");
+        setAsideCorruptFile(
+            file_, doc.is_discarded() ? "preferences file is not valid JSON" : "preferences file is not a JSON object");
         return;
     }
 

@@ -1,5 +1,6 @@
 #include "platform/storage/xml_document.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -25,8 +26,7 @@ std::string_view trim(std::string_view text) {
     return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
-template <class T, class... Format>
-bool parseNumber(std::string_view text, T& out, Format... format) {
+template <class T, class... Format> bool parseNumber(std::string_view text, T& out, Format... format) {
     text = trim(text);
     if (text.empty()) return false;
     T value{};
@@ -36,8 +36,7 @@ bool parseNumber(std::string_view text, T& out, Format... format) {
     return true;
 }
 
-template <class T>
-std::string formatNumber(T value) {
+template <class T> std::string formatNumber(T value) {
     char text[64];
     auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
@@ -73,8 +72,8 @@ std::string describe(pugi::xml_node node) {
 std::optional<std::string_view> valueOf(pugi::xml_node node, std::string_view attribute, const std::string& where,
                                         const std::string& keeping) {
     if (!node) {
-        logWarning(where, ": missing element (wanted ", attribute.empty() ? "its text" : "attribute '", attribute,
-                   attribute.empty() ? "" : "'", "); keeping ", keeping);
+        std::string wanted = attribute.empty() ? "its text" : "attribute '" + std::string(attribute) + "'";
+        logWarning(where, ": missing element (wanted ", wanted, "); keeping ", keeping);
         return std::nullopt;
     }
     if (attribute.empty()) return std::string_view(node.text().get());
@@ -253,8 +252,7 @@ bool XmlDocument::parseBool(std::string_view text, bool& out) {
 bool XmlDocument::parseDateTime(std::string_view text, DateTimeFields& out) {
     text = trim(text);
     DateTimeFields f{};
-    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-        text[16] != ':')
+    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
         return false;
     if (!parseFixedDigits(text, 0, 4, f[0]) || !parseFixedDigits(text, 5, 2, f[1]) ||
         !parseFixedDigits(text, 8, 2, f[2]) || !parseFixedDigits(text, 11, 2, f[3]) ||

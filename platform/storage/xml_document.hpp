@@ -63,8 +63,8 @@ public:
     static bool readBool(pugi::xml_node node, std::string_view attribute, bool fallback, const std::string& where);
     static std::string readString(pugi::xml_node node, std::string_view attribute, const std::string& fallback,
                                   const std::string& where);
-    static DateTimeFields readDateTime(pugi::xml_node node, std::string_view attribute,
-                                       const DateTimeFields& fallback, const std::string& where);
+    static DateTimeFields readDateTime(pugi::xml_node node, std::string_view attribute, const DateTimeFields& fallback,
+                                       const std::string& where);
 
     // Writes set the attribute (added when missing), or the element's text when
     // `attribute` is empty. Numbers use the C locale and the shortest text that
@@ -94,8 +94,8 @@ private:
 
 struct XmlDocument::LoadResult {
     LoadStatus status = LoadStatus::Missing;
-    XmlDocument document;          // the parsed document when Loaded, else empty
-    std::string error;             // why it is Corrupt
+    XmlDocument document;            // the parsed document when Loaded, else empty
+    std::string error;               // why it is Corrupt
     std::filesystem::path setAside;  // where loadOrSetAside moved a corrupt file
 };
 

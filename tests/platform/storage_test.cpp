@@ -29,13 +29,12 @@ public:
     TempFolder() {
         static int counter = 0;
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() / ("fk-storage-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(counter++) + "-" + (test ? test->name() : "x"));
+        std::string name = "fk-storage-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                           (test ? test->name() : "x");
         // Parameterised test names carry '/', which must not make nested folders.
-        std::string name = path_.filename().string();
         for (char& c : name)
             if (c == '/') c = '_';
-        path_ = path_.parent_path() / name;
+        path_ = fs::temp_directory_path() / name;
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -512,12 +511,13 @@ TEST(XmlDocument, SavesUtf8WithDeclarationAndTwoSpaceIndentAndLoadsBack) {
     std::string error;
     ASSERT_TRUE(doc.save(file, &error)) << error;
 
-    EXPECT_EQ(eng::readFile(file), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                   "<save>\n"
-                                   "  <kitchen id=\"K\xC3\xBC&lt;&amp;>&quot;\">\n"
-                                   "    <oven>hot</oven>\n"
-                                   "  </kitchen>\n"
-                                   "</save>\n");
+    EXPECT_EQ(eng::readFile(file),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<save>\n"
+              "  <kitchen id=\"K\xC3\xBC&lt;&amp;>&quot;\">\n"
+              "    <oven>hot</oven>\n"
+              "  </kitchen>\n"
+              "</save>\n");
 
     auto loaded = XmlDocument::load(file);
     ASSERT_EQ(loaded.status, Status::Loaded) << loaded.error;
@@ -606,8 +606,16 @@ TEST(XmlDocument, ParseErrorSaysWhere) {
 }
 
 TEST(XmlDocument, ChildByAttributeMatchesOnlyTheExactValue) {
-    const std::vector<std::string> values = {
-        "a", "a' or '1'='1", "\"quoted\"", "x\"]/../*[@id=\"y", "*", "", "a ", "K\xC3\xBC" "che", "<&>"};
+    const std::vector<std::string> values = {"a",
+                                             "a' or '1'='1",
+                                             "\"quoted\"",
+                                             "x\"]/../*[@id=\"y",
+                                             "*",
+                                             "",
+                                             "a ",
+                                             "K\xC3\xBC"
+                                             "che",
+                                             "<&>"};
     XmlDocument doc("save");
     doc.root().append_child("item");  // no id at all: must not match ""
     doc.root().append_child("other").append_attribute("id").set_value("a");
@@ -702,11 +710,20 @@ struct ParseCase {
 
 TEST(XmlTextForms, IntegersParseStrictly) {
     const std::vector<ParseCase> cases = {
-        {"42", true, 42},          {"-7", true, -7},          {" 13\n", true, 13},
-        {"2147483647", true, 2147483647.0}, {"-2147483648", true, -2147483648.0}, {"0", true, 0},
-        {"2147483648", false, 0},  {"+5", false, 0},          {"12x", false, 0},
-        {"", false, 0},            {"1.0", false, 0},         {"0x10", false, 0},
-        {"1 2", false, 0},         {"\xD9\xA3", false, 0},
+        {"42", true, 42},
+        {"-7", true, -7},
+        {" 13\n", true, 13},
+        {"2147483647", true, 2147483647.0},
+        {"-2147483648", true, -2147483648.0},
+        {"0", true, 0},
+        {"2147483648", false, 0},
+        {"+5", false, 0},
+        {"12x", false, 0},
+        {"", false, 0},
+        {"1.0", false, 0},
+        {"0x10", false, 0},
+        {"1 2", false, 0},
+        {"\xD9\xA3", false, 0},
     };
     for (const auto& c : cases) {
         int out = 555;
@@ -717,10 +734,9 @@ TEST(XmlTextForms, IntegersParseStrictly) {
 
 TEST(XmlTextForms, FloatsAndDoublesParseInTheCLocale) {
     const std::vector<ParseCase> cases = {
-        {"1.5", true, 1.5},    {"-0.25", true, -0.25}, {"1e3", true, 1000},   {"2.5E-1", true, 0.25},
-        {".5", true, 0.5},     {"5.", true, 5},        {" 3 ", true, 3},      {"1,5", false, 0},
-        {"abc", false, 0},     {"", false, 0},         {"1.5f", false, 0},    {"0x1p3", false, 0},
-        {"1.2.3", false, 0},   {"--1", false, 0},
+        {"1.5", true, 1.5}, {"-0.25", true, -0.25}, {"1e3", true, 1000}, {"2.5E-1", true, 0.25}, {".5", true, 0.5},
+        {"5.", true, 5},    {" 3 ", true, 3},       {"1,5", false, 0},   {"abc", false, 0},      {"", false, 0},
+        {"1.5f", false, 0}, {"0x1p3", false, 0},    {"1.2.3", false, 0}, {"--1", false, 0},
     };
     for (const auto& c : cases) {
         float f = 555;
@@ -747,10 +763,10 @@ TEST(XmlTextForms, FloatsAndDoublesParseInTheCLocale) {
 
 TEST(XmlTextForms, BooleansAcceptTrueFalseInAnyCaseAndOneZero) {
     const std::vector<ParseCase> cases = {
-        {"True", true, 1},  {"true", true, 1},   {"TRUE", true, 1},   {"tRuE", true, 1},  {"1", true, 1},
-        {" True ", true, 1}, {"False", true, 0}, {"false", true, 0},  {"FALSE", true, 0}, {"0", true, 0},
-        {"yes", false, 0},  {"no", false, 0},    {"2", false, 0},     {"", false, 0},     {"Truee", false, 0},
-        {"t", false, 0},    {"01", false, 0},    {"-1", false, 0},
+        {"True", true, 1},   {"true", true, 1},  {"TRUE", true, 1},  {"tRuE", true, 1},  {"1", true, 1},
+        {" True ", true, 1}, {"False", true, 0}, {"false", true, 0}, {"FALSE", true, 0}, {"0", true, 0},
+        {"yes", false, 0},   {"no", false, 0},   {"2", false, 0},    {"", false, 0},     {"Truee", false, 0},
+        {"t", false, 0},     {"01", false, 0},   {"-1", false, 0},
     };
     for (const auto& c : cases) {
         for (bool start : {false, true}) {
@@ -797,15 +813,23 @@ TEST(XmlTextForms, WritesUseOneInvariantForm) {
     pugi::xml_node n = doc.root();
     auto attr = [&](const char* name) { return std::string(n.attribute(name).value()); };
 
-    const std::vector<std::pair<float, std::string>> floats = {
-        {0.1f, "0.1"}, {100.f, "100"}, {1.5f, "1.5"}, {-0.f, "-0"}, {1e20f, "1e+20"},
-        {1.0f / 3.0f, "0.33333334"}, {std::numeric_limits<float>::max(), "3.4028235e+38"}, {-2.5e-7f, "-2.5e-07"}};
+    const std::vector<std::pair<float, std::string>> floats = {{0.1f, "0.1"},
+                                                               {100.f, "100"},
+                                                               {1.5f, "1.5"},
+                                                               {-0.f, "-0"},
+                                                               {1e20f, "1e+20"},
+                                                               {1.0f / 3.0f, "0.33333334"},
+                                                               {std::numeric_limits<float>::max(), "3.4028235e+38"},
+                                                               {-2.5e-7f, "-2.5e-07"}};
     for (const auto& [value, text] : floats) {
         XmlDocument::writeFloat(n, "f", value);
         EXPECT_EQ(attr("f"), text);
     }
-    const std::vector<std::pair<double, std::string>> doubles = {
-        {0.1, "0.1"}, {1.0 / 3.0, "0.3333333333333333"}, {1e100, "1e+100"}, {123456789.0, "123456789"}, {-1.25, "-1.25"}};
+    const std::vector<std::pair<double, std::string>> doubles = {{0.1, "0.1"},
+                                                                 {1.0 / 3.0, "0.3333333333333333"},
+                                                                 {1e100, "1e+100"},
+                                                                 {123456789.0, "123456789"},
+                                                                 {-1.25, "-1.25"}};
     for (const auto& [value, text] : doubles) {
         XmlDocument::writeDouble(n, "d", value);
         EXPECT_EQ(attr("d"), text);
