@@ -98,21 +98,16 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::stri
         return fail("write", EIO);
     }
     if (!writeAll(fd, bytes.data(), bytes.size())) return fail("write", errno);
-    if (::fsync(fd) != 0) return fail("fsync", errno);
+    // The data must be on disk before the rename, or a crash could leave an empty file.
+    if (::fdatasync(fd) != 0) return fail("fdatasync", errno);
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail("close", errno);
     if (fault == AtomicWriteFault::Rename) return fail("rename", EIO);
     if (::rename(temp.c_str(), file.c_str()) != 0) return fail("rename", errno);
 
-    // The new bytes are in place now; a folder that cannot be synced only weakens
-    // the crash guarantee, so it is a warning rather than a failed write.
-    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        if (::fsync(dirFd) != 0 && errno != EINVAL)
-            logWarning("could not sync folder '", folder.string(), "' after writing '", name, "': ", errnoText(errno));
-        ::close(dirFd);
-    }
+    // The folder is not synced: if a crash loses the rename, the old file is
+    // still whole, and saves stay cheap enough to make on every change.
     return true;
 }
 
