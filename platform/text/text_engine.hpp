@@ -2,7 +2,8 @@
 // scripts are reordered (fribidi) and shaped (HarfBuzz), so Arabic letters join;
 // fonts are chosen per run of text (Latin, Arabic, Chinese) from the font table
 // in content/fonts.json. Rendering happens on the CPU, so headless runs lay text
-// out exactly as the window does.
+// out exactly as the window does. Game thread only: fonts, faces and the cache
+// are shared without locks.
 #pragma once
 
 #include <memory>
@@ -33,17 +34,19 @@ struct PlacedGlyph {
 };
 
 struct TextImage {
-    std::shared_ptr<const Bitmap> atlas;  // white glyphs, coverage in alpha
-    std::vector<PlacedGlyph> glyphs;
+    std::shared_ptr<const Bitmap> atlas;  // white glyphs, coverage in alpha; never null (1x1 clear when blank)
+    std::vector<PlacedGlyph> glyphs;       // visible glyphs in reading (logical) order; spaces have none
     Vec2 size;                             // the laid-out text's extent in pixels
     float fontSize = 0;                    // after best fit
 };
 
 // Lays out and renders text into a box of the given size in pixels. Results are
-// cached by text, style and box.
+// cached by text, style and box (the few hundred most recent). A box width of 0
+// never wraps; invalid UTF-8 shows as U+FFFD.
 TextImage renderText(const std::string& utf8, const TextStyle& style, Vec2 box);
 
 // The font table: name -> font file; loaded from content/fonts.json by the engine module.
+// Until then the built-in table (Debian's Noto and DejaVu files) is used.
 void loadFontTable(const std::string& contentDir);
 
 }  // namespace eng
