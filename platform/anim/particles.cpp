@@ -1,0 +1,132 @@
+#include "platform/anim/particles.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim/anim_system.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+
+namespace eng {
+
+namespace {
+constexpr size_t kMaxParticles = 5000;  // a typo in a rate must not take the frame down
+}
+
+void ParticleSystem::Play() {
+    emitting_ = true;
+    cycleTime_ = 0;
+    owed_ = 0;
+    emit(burstCount);
+}
+
+void ParticleSystem::Stop() { emitting_ = false; }
+
+void ParticleSystem::onEnable() {
+    animSystem().attach();
+    animSystem().particles.add(this);
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::onDisable() {
+    animSystem().particles.remove(this);
+    emitting_ = false;
+    particles_.clear();
+}
+
+void ParticleSystem::emit(int count) {
+    if (count <= 0 || !hasEngine()) return;
+    Random& random = engine().random;
+    Vec2 origin = object().position().xy();
+    float base = direction + object().rotation();
+    for (int i = 0; i < count && particles_.size() < kMaxParticles; ++i) {
+        float angle = (base + random.range(-spread / 2, spread / 2)) * kDegToRad;
+        particles_.push_back({origin, Vec2{std::cos(angle), std::sin(angle)} * startSpeed, 0});
+    }
+}
+
+void ParticleSystem::simulate(float dt) {
+    for (auto& p : particles_) {
+        p.age += dt;
+        p.velocity.y -= gravity * dt;
+        p.position += p.velocity * dt;
+    }
+    float life = lifetime;
+    std::erase_if(particles_, [life](const Particle& p) { return p.age >= life; });
+    if (!emitting_) return;
+    // Emission is counted through the cycle, so a long frame still makes its share.
+    float left = dt;
+    for (int guard = 0; emitting_ && left > 0 && guard < 1000; ++guard) {
+        float toEnd = duration - cycleTime_;
+        float step = std::min(left, std::max(0.f, toEnd));
+        owed_ += rate * step;
+        if (left < toEnd) {
+            cycleTime_ += left;
+            left = 0;
+        } else {
+            cycleTime_ = duration;
+            left -= step;
+        }
+        int whole = static_cast<int>(owed_);
+        owed_ -= static_cast<float>(whole);
+        emit(whole);
+        if (cycleTime_ < duration) break;
+        if (!loop) {
+            emitting_ = false;
+            break;
+        }
+        cycleTime_ = 0;
+        emit(burstCount);
+        if (duration <= 0) break;  // a zero-length cycle bursts once per frame
+    }
+}
+
+void ParticleSystem::drawWorld(const WorldView& view, DrawList& out) {
+    if (particles_.empty()) return;
+    if (!textureLooked_ || textureFor_ != sprite.name) {  // the file is looked up once per picture name
+        textureLooked_ = true;
+        textureFor_ = sprite.name;
+        texture_ = sprite.empty() ? std::string() : engine().assetPath("picture", sprite.name).string();
+        if (!sprite.empty() && texture_.empty()) logWarning("particles on ", object().path(), ": no picture '", sprite.name, "'");
+    }
+    DrawBatch batch;
+    batch.texture.file = texture_;
+    batch.source = object().path();
+    batch.vertices.reserve(particles_.size() * 4);
+    batch.indices.reserve(particles_.size() * 6);
+    for (const auto& p : particles_) {
+        float t = lifetime > 0 ? std::clamp(p.age / lifetime, 0.f, 1.f) : 1.f;
+        float half = lerp(startSize, endSize, t) * view.pixelsPerUnit / 2;
+        Color c = lerp(startColor, endColor, t);
+        Vec2 at = view.toScreen(p.position);
+        int first = static_cast<int>(batch.vertices.size());
+        batch.vertices.push_back({{at.x - half, at.y - half}, {0, 0}, c});
+        batch.vertices.push_back({{at.x + half, at.y - half}, {1, 0}, c});
+        batch.vertices.push_back({{at.x + half, at.y + half}, {1, 1}, c});
+        batch.vertices.push_back({{at.x - half, at.y + half}, {0, 1}, c});
+        for (int k : {0, 1, 2, 0, 2, 3}) batch.indices.push_back(first + k);
+    }
+    out.add(std::move(batch));
+}
+
+void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
+    t.field("playOnAwake", &ParticleSystem::playOnAwake);
+    t.field("loop", &ParticleSystem::loop);
+    t.field("duration", &ParticleSystem::duration);
+    t.field("burstCount", &ParticleSystem::burstCount);
+    t.field("rate", &ParticleSystem::rate);
+    t.field("lifetime", &ParticleSystem::lifetime);
+    t.field("startSpeed", &ParticleSystem::startSpeed);
+    t.field("direction", &ParticleSystem::direction);
+    t.field("spread", &ParticleSystem::spread);
+    t.field("startSize", &ParticleSystem::startSize);
+    t.field("endSize", &ParticleSystem::endSize);
+    t.field("startColor", &ParticleSystem::startColor);
+    t.field("endColor", &ParticleSystem::endColor);
+    t.field("gravity", &ParticleSystem::gravity);
+    t.field("sprite", &ParticleSystem::sprite);
+    t.method("Play", &ParticleSystem::Play);
+    t.method("Stop", &ParticleSystem::Stop);
+}
+
+}  // namespace eng
