@@ -1,7 +1,9 @@
 #include "platform/register_platform.hpp"
 
 #include "platform/core/world2d.hpp"
+#include "platform/core/engine.hpp"
 #include "platform/sample/sample_types.hpp"
+#include "platform/text/text_engine.hpp"
 
 namespace eng {
 
@@ -15,6 +17,7 @@ void registerPlatformTypes() {
     registerAnimTypes();
     registerSoundTypes();
     registerSampleTypes();
+    addEngineStartHook([](Engine& e) { loadFontTable(e.config().contentDir.string()); });
 }
 
 }  // namespace eng
