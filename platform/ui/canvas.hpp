@@ -1,0 +1,81 @@
+// A screen-space canvas: the root of a UI tree, drawn over the world. Its size in
+// canvas units follows the window: the scale (screen pixels per canvas unit)
+// blends the width ratio and the height ratio to the reference resolution,
+// geometrically, by matchWidthOrHeight (0: match the width, 1: the height).
+// Canvases draw at layer 100 + sortingOrder (equal orders: the one enabled later
+// on top); inside a canvas the hierarchy is the draw order, later siblings on top.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/core/types.hpp"
+#include "platform/draw/draw_list.hpp"
+#include "platform/ui/rect_transform.hpp"
+
+namespace eng {
+
+// One object of a canvas tree during a walk.
+struct UiNode {
+    Object* object = nullptr;
+    Rect rect;           // in the object's own units
+    UiXform toCanvas;
+    Rect canvasRect;     // on the canvas
+    bool clipped = false;
+    Rect clip;           // canvas units: what the scroll views above let through
+};
+
+class Canvas : public Behaviour, public DrawSource {
+public:
+    int sortingOrder = 0;
+    Vec2 referenceResolution{1920, 1080};
+    float matchWidthOrHeight = 0.5f;
+
+    ~Canvas() override;
+
+    float scaleFactor() const;  // screen pixels per canvas unit
+    Vec2 size() const;          // canvas units
+    Rect rect() const { Vec2 s = size(); return {0, 0, s.x, s.y}; }
+    Vec2 canvasToScreen(Vec2 p) const;
+    Vec2 screenToCanvas(Vec2 p) const;
+    Rect canvasToScreen(const Rect& r) const;  // to a screen rectangle, x,y top-left
+
+    // canvasToScreen for many points: the scale and the screen height, taken once.
+    struct ScreenMapping {
+        float scale = 1, screenHeight = 0;
+        Vec2 operator()(Vec2 p) const { return {p.x * scale, screenHeight - p.y * scale}; }
+    };
+    ScreenMapping screenMapping() const;
+
+    int drawLayer() const override { return 100 + sortingOrder; }
+    void draw(Engine& engine, DrawList& out) override;
+
+    // Runs the size fitters (children first) and the layout groups (parents first).
+    void layout();
+
+    // Visits the active objects of this canvas in draw order; enter returns false to
+    // skip an object's children; leave runs after its children. Objects under a
+    // canvas of their own are left to that canvas. The open pop-up goes last.
+    void walk(const std::function<bool(const UiNode&)>& enter,
+              const std::function<void(const UiNode&)>& leave = {}) const;
+
+    // A pop-up (an open drop-down list) drawn after everything else on this canvas,
+    // unclipped, and hit first.
+    void setPopup(Object* popup) { popup_.reset(popup); }
+    Object* popup() const { return popup_.get(); }
+
+    uint64_t enableSerial() const { return enableSerial_; }
+
+    void onEnable() override;
+    void onDisable() override;
+    static void describe(TypeBuilder<Canvas>& t);
+
+private:
+    Ref<Object> popup_;
+    uint64_t enableSerial_ = 0;
+};
+
+// Whether drawing and hits under this object are clipped to its rectangle (a scroll view's viewport).
+bool clipsChildren(const Object& o);
+
+}  // namespace eng
