@@ -1,7 +1,9 @@
 // Registers the game's behaviour types, folder by folder, in build order.
 #include "game_register.hpp"
 
+#include "kitchen/register_kitchen.hpp"
 #include "platform/register_platform.hpp"
+#include "state/register_state.hpp"
 
 namespace fk {
 
@@ -10,6 +12,8 @@ void registerGameTypes() {
     if (done) return;
     done = true;
     eng::registerPlatformTypes();
+    registerStateTypes();
+    registerKitchenTypes();
 }
 
 }  // namespace fk

@@ -1,0 +1,67 @@
+#include "kitchen/customer_order_array.hpp"
+
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "state/my_constants.hpp"
+
+namespace fk {
+
+LevelDetail* customerOrderArray::currentLevel() {
+    int index = MyConstants::CurrentLevel - 1;
+    if (index < 0 || index >= static_cast<int>(levels.size())) return nullptr;
+    return &levels[static_cast<size_t>(index)];
+}
+
+void customerOrderArray::refuseLevel() {
+    std::string store = MyConstants::CurrentWorld + "Store";
+    eng::logError(object().path(), ": level ", MyConstants::CurrentLevel, " is not in this scene's table of ",
+                  levels.size(), " levels; back to ", store);
+    eng::engine().scenes().load(store);
+}
+
+void customerOrderArray::start() {
+    LevelDetail* level = currentLevel();
+    if (level) {
+        for (Customer& entry : level->customers) {
+            entry.Direction = 0;
+            temp.push_back(&entry);
+        }
+    } else {
+        refuseLevel();
+    }
+    _customerOrderArray = this;
+}
+
+void customerOrderArray::refill() {
+    if (LevelDetail* level = currentLevel())
+        for (Customer& entry : level->customers) temp.push_back(&entry);
+}
+
+Customer* customerOrderArray::TakeOrder() {
+    // Until the in-level tutorial is in the scene no level is in a tutorial phase.
+    return TakeOrder(false);
+}
+
+Customer* customerOrderArray::TakeOrder(bool tutorialPhaseActive) {
+    if (temp.empty()) refill();
+    if (temp.empty()) {
+        eng::logError(object().path(), ": level ", MyConstants::CurrentLevel, " has no customer entries to hand out");
+        return nullptr;
+    }
+    if (tutorialPhaseActive) {
+        Customer* first = temp.front();
+        temp.erase(temp.begin());
+        return first;
+    }
+    int index = eng::engine().random.range(0, static_cast<int>(temp.size()));
+    Customer* drawn = temp[static_cast<size_t>(index)];
+    temp.erase(temp.begin() + index);
+    if (temp.empty()) refill();
+    return drawn;
+}
+
+void customerOrderArray::describe(eng::TypeBuilder<customerOrderArray>& t) {
+    t.field("levels", &customerOrderArray::levels);
+}
+
+}  // namespace fk

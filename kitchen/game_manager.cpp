@@ -1,0 +1,253 @@
+#include "kitchen/game_manager.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "kitchen/holder_script.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/storage/prefs.hpp"
+#include "state/currency_controller.hpp"
+#include "state/my_constants.hpp"
+
+namespace fk {
+
+namespace {
+
+void showNumber(const eng::Ref<eng::Text>& text, int value) {
+    if (eng::Text* t = text.get()) t->text = std::to_string(value);
+}
+
+HolderScript* seatOf(const eng::Ref<eng::Object>& seat) { return seat ? seat->get<HolderScript>() : nullptr; }
+
+}  // namespace
+
+void _GameManager::TotalCoin(int value) {
+    totalcoins = value;
+    showNumber(totalCoinsText, value);
+}
+
+float _GameManager::baseStartInterval(LevelDetail::Difficulty difficulty, int level) {
+    switch (difficulty) {
+        case LevelDetail::Difficulty::Hard:
+            return 3;
+        case LevelDetail::Difficulty::Intermediate:
+            return 5;
+        case LevelDetail::Difficulty::Normal:
+            return 5;
+        case LevelDetail::Difficulty::Easy:
+            return level <= 8 ? 15 : 10;
+    }
+    eng::logWarning("unknown difficulty ", static_cast<int>(difficulty), "; spawning as on a Normal level");
+    return 5;
+}
+
+float _GameManager::normalGameInterval(LevelDetail::Difficulty difficulty, int level) {
+    switch (difficulty) {
+        case LevelDetail::Difficulty::Hard:
+            return 2;
+        case LevelDetail::Difficulty::Intermediate:
+            return 10;
+        case LevelDetail::Difficulty::Normal:
+            return 5;
+        case LevelDetail::Difficulty::Easy:
+            return level <= 8 ? 16 : 12;
+    }
+    eng::logWarning("unknown difficulty ", static_cast<int>(difficulty), "; spawning as on a Normal level");
+    return 5;
+}
+
+bool _GameManager::currentDifficulty(LevelDetail::Difficulty& out) const {
+    customerOrderArray* table = customerOrderArray::_customerOrderArray.get();
+    LevelDetail* level = table ? table->currentLevel() : nullptr;
+    if (!level) {
+        eng::logError(object().path(), ": no level ", MyConstants::CurrentLevel, " in the level table; no customers");
+        return false;
+    }
+    out = level->difficulty;
+    return true;
+}
+
+void _GameManager::StartGame() {
+    if (CurrencyController* wallet = CurrencyController::_currencyController.get())
+        levelno = wallet->CurrentExperienceLevel;
+    else
+        eng::logWarning(object().path(), ": no wallet in the scene; experience level not noted");
+    if (startPopUp) startPopUp->setActive(false);
+    cancreatecustomer = true;
+    slots.assign(Holders.size(), false);
+    customerLeft = noOfCustomer;
+    showNumber(totalCustomer, customerLeft);
+    LevelDetail::Difficulty difficulty;
+    if (currentDifficulty(difficulty))
+        invokeRepeating("AddCustomer", 1, baseStartInterval(difficulty, MyConstants::CurrentLevel));
+}
+
+void _GameManager::startNorMalGame() {
+    if (normalGameplay) return;
+    normalGameplay = true;
+    LevelDetail::Difficulty difficulty;
+    if (currentDifficulty(difficulty))
+        invokeRepeating("AddCustomer", 1, normalGameInterval(difficulty, MyConstants::CurrentLevel));
+}
+
+void _GameManager::AddCustomer() {
+    if (!cancreatecustomer) return;
+    startRoutine(CreateCustomer());
+}
+
+bool _GameManager::specialCustomerDue() const {
+    // With no customers in the level there is nothing to divide by, and no special customer.
+    if (noOfCustomer <= 0) return false;
+    if (MyConstants::CurrentLevel < 9 || SpecialCustomerDone) return false;
+    return customerServed > 1 / noOfCustomer;
+}
+
+_CustomerOrderController* _GameManager::chooseCustomer() {
+    if (specialCustomerDue()) {
+        std::vector<_CustomerOrderController*> unlocked;
+        for (const auto& special : SpecialCustomers)
+            if (special && special->UnlockAt <= MyConstants::currentWorldLEevelCount) unlocked.push_back(special.get());
+        if (!unlocked.empty()) {
+            _CustomerOrderController* chosen =
+                unlocked[static_cast<size_t>(eng::engine().random.range(0, static_cast<int>(unlocked.size())))];
+            std::string key = "SpecialCustomer" + std::to_string(chosen->id);
+            eng::Prefs& prefs = eng::engine().prefs();
+            if (prefs.getInt(key, 0) == 0) {
+                int panel = chosen->TutorialId;
+                if (panel >= 0 && panel < static_cast<int>(SpTutorial.size()) && SpTutorial[static_cast<size_t>(panel)])
+                    SpTutorial[static_cast<size_t>(panel)]->setActive(true);
+                else
+                    eng::logWarning(object().path(), ": no introduction panel ", panel, " for special customer ",
+                                    chosen->id);
+                prefs.setInt(key, 1);
+            }
+            SpecialCustomerDone = true;
+            return chosen;
+        }
+    }
+    // Templates that are gone (a broken scene) are dropped rather than seated.
+    std::erase_if(customers, [](const eng::Ref<_CustomerOrderController>& c) { return !c; });
+    if (customers.empty()) return nullptr;
+    int index = eng::engine().random.range(0, static_cast<int>(customers.size()));
+    _CustomerOrderController* chosen = customers[static_cast<size_t>(index)].get();
+    customers.erase(customers.begin() + index);
+    return chosen;
+}
+
+eng::Routine _GameManager::CreateCustomer() {
+    cancreatecustomer = false;
+    co_await eng::seconds(delay);
+    // A wait that ends after the level has ended seats nobody.
+    if (EndGame) co_return;
+
+    size_t seatIndex = Holders.size();
+    for (size_t i = 0; i < Holders.size(); ++i) {
+        HolderScript* seat = seatOf(Holders[i]);
+        if (seat && !seat->isFull && Holders[i]->childCount() == 0) {
+            seatIndex = i;
+            break;
+        }
+    }
+    if (seatIndex == Holders.size()) {
+        cancreatecustomer = true;
+        co_return;
+    }
+    eng::Object& seat = *Holders[seatIndex];
+    seat.get<HolderScript>()->isFull = true;
+
+    _CustomerOrderController* chosen = chooseCustomer();
+    if (!chosen) {
+        seat.get<HolderScript>()->isFull = false;
+        cancreatecustomer = true;
+        co_return;
+    }
+    eng::Object& source = chosen->object();
+    eng::Object* copy = eng::instantiate(source, &seat, source.position());
+    copy->setLocalPosition({copy->localPosition().x, 0, 0});
+    auto* customer = copy->get<_CustomerOrderController>();
+
+    eng::Object* bubble = seatIndex < popups.size() ? popups[seatIndex].get() : nullptr;
+    customer->popUp = bubble;
+    customer->bar = seatIndex < bars.size() ? bars[seatIndex].get() : nullptr;
+    customer->_gameManager = this;
+    if (!bubble) eng::logWarning(object().path(), ": seat ", seatIndex, " has no order bubble");
+
+    if (eng::Object* places = bubble ? bubble->child(0) : nullptr) {
+        for (size_t k = 0; k < 3; ++k) {
+            eng::Object* place = places->child(k);
+            if (!place) continue;
+            place->setLocalScale({1, 1, 1});
+            for (size_t c = 0; c < place->childCount(); ++c) eng::destroy(place->child(c));
+            place->setActive(false);
+        }
+    }
+    customer->cupcakePopup = bubble ? bubble->child(1) : nullptr;
+    customer->slotNo = static_cast<int>(seatIndex);
+    customer->go();
+
+    --customerLeft;
+    showNumber(totalCustomer, std::max(customerLeft, 0));
+    if (customerLeft <= 0) cancelInvoke("AddCustomer");
+    cancreatecustomer = true;
+}
+
+void _GameManager::TimeUP() {
+    if (EndGame) return;
+    EndGame = true;
+    cancreatecustomer = false;
+    cancelInvoke("AddCustomer");
+}
+
+void _GameManager::AfterCustomerServed() { ++customerServed; }
+
+void _GameManager::UpdateXp(int xp) {
+    CurrencyController::pay([&](CurrencyController& wallet) {
+        wallet.Updatexp(xp);
+        showNumber(totalXpText, wallet.Totalxp());
+        showNumber(Targetxp, wallet.TargetExperienceLevel);
+        showNumber(CurrentLevelxp, wallet.CurrentExperienceLevel);
+        if (eng::Image* bar = totalxpbar.get())
+            bar->fillAmount = static_cast<float>(wallet.Totalxp()) / static_cast<float>(wallet.TargetExperienceLevel);
+    });
+}
+
+int _GameManager::AvailableSlots() const {
+    int free = 0;
+    for (const auto& holder : Holders)
+        if (HolderScript* seat = seatOf(holder); seat && !seat->isFull) ++free;
+    return free;
+}
+
+void _GameManager::CloseTutorial(eng::Object* toClose) {
+    if (toClose) toClose->setActive(false);
+}
+
+void _GameManager::describe(eng::TypeBuilder<_GameManager>& t) {
+    t.field("Holders", &_GameManager::Holders);
+    t.field("popups", &_GameManager::popups);
+    t.field("bars", &_GameManager::bars);
+    t.field("CustomersPrefab", &_GameManager::CustomersPrefab);
+    t.field("SpecialCustomers", &_GameManager::SpecialCustomers);
+    t.field("SpTutorial", &_GameManager::SpTutorial);
+    t.field("delay", &_GameManager::delay);
+    t.field("thirdStarPos", &_GameManager::thirdStarPos);
+    t.field("levelInfo", &_GameManager::levelInfo);
+    t.field("startPopUp", &_GameManager::startPopUp);
+    t.field("totalCustomer", &_GameManager::totalCustomer);
+    t.field("totalXpText", &_GameManager::totalXpText);
+    t.field("Targetxp", &_GameManager::Targetxp);
+    t.field("CurrentLevelxp", &_GameManager::CurrentLevelxp);
+    t.field("totalxpbar", &_GameManager::totalxpbar);
+    t.field("totalCoinsText", &_GameManager::totalCoinsText);
+    t.method("AddCustomer", &_GameManager::AddCustomer);
+    t.method("StartGame", &_GameManager::StartGame);
+    t.method("startNorMalGame", &_GameManager::startNorMalGame);
+    t.method("TimeUP", &_GameManager::TimeUP);
+    t.method("AfterCustomerServed", &_GameManager::AfterCustomerServed);
+    t.method("UpdateXp", &_GameManager::UpdateXp);
+    t.method("CloseTutorial", &_GameManager::CloseTutorial);
+    t.method("OnVisibleDirtyItems", &_GameManager::OnVisibleDirtyItems);
+}
+
+}  // namespace fk

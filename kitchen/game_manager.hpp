@@ -1,0 +1,108 @@
+// The level controller: owns the seats, the pool of customer templates, the
+// customer counts, the coin total and the star flags, and the end of the
+// level. It seats customers on a repeated "AddCustomer" call, keeps count of
+// served and departed customers, shows the experience earned while serving and
+// ends the level once, when time is up or the last customer has gone.
+//
+// A base: each world's level controller prepares the level when its scene
+// starts (fills the pool, sets noOfCustomer and TargetCoins) and opens play
+// through a delayed "StartGame" call.
+#pragma once
+
+#include <vector>
+
+#include "kitchen/customer_order_array.hpp"
+#include "kitchen/customer_order_controller.hpp"
+#include "kitchen/level_detail.hpp"
+#include "platform/core/routine.hpp"
+#include "platform/core/types.hpp"
+#include "platform/ui/graphic.hpp"
+
+namespace fk {
+
+class _GameManager : public eng::Behaviour {
+public:
+    // Seats and customers.
+    std::vector<eng::Ref<eng::Object>> Holders;  // each with a HolderScript
+    std::vector<eng::Ref<eng::Object>> popups;   // child 0: the three order places, child 1: the dessert bubble
+    std::vector<eng::Ref<eng::Object>> bars;
+    std::vector<bool> slots;
+    std::vector<eng::Ref<_CustomerOrderController>> CustomersPrefab;
+    std::vector<eng::Ref<_CustomerOrderController>> SpecialCustomers;
+    std::vector<eng::Ref<eng::Object>> SpTutorial;
+    std::vector<eng::Ref<_CustomerOrderController>> customers;        // the pool
+    std::vector<eng::Ref<_CustomerOrderController>> Activecustomers;  // in the order they sat down
+    bool cancreatecustomer = true;
+    bool CelebrityOn = false;
+    bool SmellyOn = false;
+
+    // Counts.
+    int noOfCustomer = 0;
+    int customerLeft = 0;
+    int customerServed = 0;
+    int customerLeave = 0;
+
+    // Coins, stars and end.
+    int TargetCoins = 0;
+    float tip = 0;
+    bool star1got = false;
+    bool star2got = false;
+    bool star3got = false;
+    int thirdStarPos = 0;
+    bool hasburn = false;
+    bool EndGame = false;
+    int levelno = 0;
+    int Achivement_No = 0;
+
+    // Links and the level screen.
+    eng::Ref<customerOrderArray> levelInfo;
+    eng::Ref<eng::Object> startPopUp;
+    eng::Ref<eng::Text> totalCustomer;
+    eng::Ref<eng::Text> totalXpText;
+    eng::Ref<eng::Text> Targetxp;
+    eng::Ref<eng::Text> CurrentLevelxp;
+    eng::Ref<eng::Image> totalxpbar;
+    eng::Ref<eng::Text> totalCoinsText;
+
+    int TotalCoin() const { return totalcoins; }
+    void TotalCoin(int value);
+
+    void AddCustomer();
+    eng::Routine CreateCustomer();
+    void startNorMalGame();
+    void TimeUP();
+    void UpdateXp(int xp);
+    void AfterCustomerServed();
+    int AvailableSlots() const;
+    void CloseTutorial(eng::Object* toClose);
+
+    virtual void OnVisibleDirtyItems(int id) {}
+    virtual void OnWinExtraWork() {}
+    virtual void UpdateCupcake() {}
+    virtual int GetCupcakeCount() { return 0; }
+    virtual void UpdateTaskCount() {}
+
+    // Seconds between "AddCustomer" calls of the base start and of the
+    // normal-game start after a tutorial.
+    static float baseStartInterval(LevelDetail::Difficulty difficulty, int level);
+    static float normalGameInterval(LevelDetail::Difficulty difficulty, int level);
+
+    static void describe(eng::TypeBuilder<_GameManager>& t);
+
+protected:
+    virtual void StartGame();
+
+private:
+    // The template of the next customer; nullptr when the pool is empty.
+    _CustomerOrderController* chooseCustomer();
+    bool specialCustomerDue() const;
+    // The difficulty of the current level (false, logged, when the table lacks it).
+    bool currentDifficulty(LevelDetail::Difficulty& out) const;
+
+    int delay = 0;
+    bool SpecialCustomerDone = false;
+    int totalcoins = 0;
+    bool normalGameplay = false;
+};
+
+}  // namespace fk

@@ -1,0 +1,32 @@
+// Registers the behaviour types of kitchen play.
+#include "kitchen/register_kitchen.hpp"
+
+#include "kitchen/customer_order_array.hpp"
+#include "kitchen/customer_order_controller.hpp"
+#include "kitchen/game_manager.hpp"
+#include "kitchen/holder_script.hpp"
+#include "kitchen/ingredient_detail.hpp"
+#include "kitchen/product_manager.hpp"
+#include "platform/core/types.hpp"
+
+namespace fk {
+
+namespace {
+// The level table is read by the level controller and the customers.
+constexpr int DataOwnerStart = -50;
+}  // namespace
+
+void registerKitchenTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    eng::Registry& r = eng::registry();
+    r.add<_IngredientDetail>("_IngredientDetail");
+    r.add<_ProductManager>("_ProductManager");
+    r.add<HolderScript>("HolderScript");
+    r.add<customerOrderArray>("customerOrderArray", DataOwnerStart);
+    r.add<_CustomerOrderController>("_CustomerOrderController");
+    r.add<_GameManager>("_GameManager");
+}
+
+}  // namespace fk

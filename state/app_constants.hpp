@@ -1,0 +1,23 @@
+// Constants of the world content download.
+#pragma once
+
+#include <string>
+
+namespace fk {
+
+struct APPCONSTANTS {
+    // The content server's base URL, ending in "/"; a build setting.
+    static inline std::string SERVER_URL = "http://localhost:8080/fourkitchens/";
+    static constexpr const char* AS_BUNDLE_STRING = "AssetBundles";
+    static constexpr const char* AS_BUNDLE_MANIFEST_STRING = "AssetBundleManifest";
+    static constexpr const char* AS_BUNDLE_HASH = "AssetBundleHash";
+    static constexpr const char* AS_BUNDLE_HASH_DEF_VAL = "";
+    static constexpr const char* AS_BUNDLE_VERSION_FILE_NAME_JSON = "VoZaVersions.json";
+    static constexpr const char* NO_INTERNET_CONNECTION_MSG =
+        "UNABLE TO CONNECT TO INTERNET. CHECK YOUR INTERNET AND CLICK DOWNLOAD.";
+    static constexpr const char* NOT_COMPATIBLE_ASSET_BUNDLE_AVAILABLE =
+        "YOU HAVE TO UPDATE YOUR ASSETS, PLEASE UPDATE IT.";
+    static constexpr const char* DOWNLOADING_GAME_ASSETS_MSG_NEW_AS_BUNDLE = "DOWNLOADING...";
+};
+
+}  // namespace fk

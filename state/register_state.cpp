@@ -1,0 +1,23 @@
+// Registers the behaviour types of the shared game state.
+#include "state/register_state.hpp"
+
+#include "platform/core/types.hpp"
+#include "state/currency_controller.hpp"
+#include "state/register_state_services.hpp"
+
+namespace fk {
+
+namespace {
+// Data owners start before the screens that read them.
+constexpr int DataOwnerStart = -50;
+}  // namespace
+
+void registerStateTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    eng::registry().add<CurrencyController>("CurrencyController", DataOwnerStart);
+    registerStateServiceTypes();
+}
+
+}  // namespace fk
