@@ -3,6 +3,7 @@
 
 #include "platform/core/types.hpp"
 #include "state/currency_controller.hpp"
+#include "state/register_localization.hpp"
 #include "state/register_state_services.hpp"
 
 namespace fk {
@@ -18,6 +19,7 @@ void registerStateTypes() {
     done = true;
     eng::registry().add<CurrencyController>("CurrencyController", DataOwnerStart);
     registerStateServiceTypes();
+    registerLocalizationTypes();
 }
 
 }  // namespace fk
