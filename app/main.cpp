@@ -1,8 +1,7 @@
 // Four Kitchens: opens the game window (or runs headless) and starts the first
 // scene of the build list.
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/options.hpp"
@@ -10,7 +9,39 @@
 #include "platform/core/content_check.hpp"
 #include "platform/core/log.hpp"
 #include "platform/headless/headless_backend.hpp"
+#include "platform/sdl/sdl_backend.hpp"
 #include "platform/storage/save_folder.hpp"
+
+namespace {
+
+// Frames until the game quits, the time is up or the screenshot is written.
+int run(eng::Engine& engine, const fk::AppOptions& opts, eng::SdlBackend* window) {
+    std::string first = opts.scene;
+    if (first.empty() && !engine.scenes().buildList().empty()) first = engine.scenes().buildList()[0];
+    if (first.empty()) {
+        eng::logError("the build list is empty");
+        return 1;
+    }
+    auto load = engine.scenes().load(first);
+    while (!engine.quitRequested()) {
+        engine.step();
+        if (load->failed) return 1;
+        double ran = engine.time.unscaledTime;  // a paused game still counts towards the limits
+        if (window && !opts.screenshot.empty() && ran >= opts.screenshotAfter) {
+            if (!window->screenshot(opts.screenshot)) return 1;
+            std::cout << "screenshot written to " << opts.screenshot.string() << "\n";
+            engine.applicationQuit();
+            return 0;
+        }
+        if (opts.seconds > 0 && ran >= opts.seconds) {
+            engine.applicationQuit();
+            return 0;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     fk::AppOptions opts;
@@ -43,19 +74,20 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    eng::HeadlessBackend backend;
-    eng::Engine engine(backend, cfg);
-    std::string first = opts.scene.empty() ? (engine.scenes().buildList().empty() ? "" : engine.scenes().buildList()[0]) : opts.scene;
-    if (first.empty()) {
-        eng::logError("the build list is empty");
-        return 1;
+    eng::SdlOptions window;
+    std::unique_ptr<eng::Backend> backend;
+    eng::SdlBackend* sdl = nullptr;
+    if (opts.headless) {
+        backend = std::make_unique<eng::HeadlessBackend>(eng::Vec2{static_cast<float>(window.width), static_cast<float>(window.height)});
+    } else {
+        auto opened = eng::SdlBackend::open(window, error);
+        if (!opened) {
+            std::cerr << error << "\n(--headless runs without a window)\n";
+            return 1;
+        }
+        sdl = opened.get();
+        backend = std::move(opened);
     }
-    auto load = engine.scenes().load(first);
-    uint64_t frames = opts.seconds > 0 ? static_cast<uint64_t>(opts.seconds * 60) : 0;
-    while (!engine.quitRequested()) {
-        engine.step();
-        if (load->failed) return 1;
-        if (frames && engine.time.frameCount >= frames) break;
-    }
-    return 0;
+    eng::Engine engine(*backend, cfg);
+    return run(engine, opts, sdl);
 }

@@ -12,7 +12,7 @@ const char* usage() {
            "  --check-content         load every scene and template, report problems, exit\n"
            "  --seconds N             quit after N seconds\n"
            "  --scene NAME            start at this scene\n"
-           "  --screenshot FILE.png   write a screenshot of the window\n"
+           "  --screenshot FILE.png   write a screenshot of the window and quit (not with --headless)\n"
            "  --screenshot-after N    ... after N seconds (default 2)\n"
            "  --content DIR           content folder\n"
            "  --seed N                seed of the random source\n";
@@ -55,6 +55,10 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             error = "unknown option " + a;
             return false;
         }
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        error = "--screenshot needs the window: it does not work with --headless";
+        return false;
     }
     return true;
 }

@@ -22,6 +22,15 @@ Engine& engine() {
 }
 bool hasEngine() { return g_engine != nullptr; }
 
+namespace {
+std::vector<std::function<void(Engine&)>>& startHooks() {
+    static std::vector<std::function<void(Engine&)>> hooks;
+    return hooks;
+}
+}  // namespace
+
+void addEngineStartHook(std::function<void(Engine&)> hook) { startHooks().push_back(std::move(hook)); }
+
 // ---- date and time ----
 
 namespace {
@@ -160,6 +169,7 @@ Engine::Engine(Backend& backend, EngineConfig config) : backend_(backend), confi
             logError("sorting_layers.json: ", e.what());
         }
     }
+    for (auto& hook : startHooks()) hook(*this);
 }
 
 Engine::~Engine() {
@@ -508,6 +518,7 @@ void Engine::dispatchInput(const InputEvent& e) {
             applicationQuit();
             quitRequested_ = true;
             break;
+        case InputEvent::Kind::Text: typedText_ += e.text; break;
     }
 }
 
@@ -591,6 +602,7 @@ void Engine::step() {
     time.unscaledTime += dt;
     ++time.frameCount;
     backPressed_ = pointerDownFrame_ = pointerUpFrame_ = false;
+    typedText_.clear();
 
     std::vector<std::function<void()>> posted;
     {

@@ -96,8 +96,9 @@ private:
 
 // Input events as a backend delivers them.
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Back, FocusLost, FocusGained, Quit } kind;
-    Vec2 screen;  // pixels, origin top-left
+    enum class Kind { PointerDown, PointerMove, PointerUp, Back, FocusLost, FocusGained, Quit, Text } kind;
+    Vec2 screen;         // pixels, origin top-left
+    std::string text{};  // Text: typed UTF-8; "\b" is backspace, "\n" is enter
 };
 
 // An orthographic camera: the world point at the screen centre and half the
@@ -180,6 +181,8 @@ public:
     bool pointerHeld() const { return pointerHeld_; }
     bool pointerUp() const { return pointerUpFrame_; }          // released this frame
     Vec2 pointerPosition() const { return pointerPos_; }        // screen pixels
+    // Text typed this frame (UTF-8, "\b" for backspace, "\n" for enter), for input fields.
+    const std::string& typedText() const { return typedText_; }
     void setMultiTouch(bool on) { config_.multiTouch = on; }
     bool multiTouch() const { return config_.multiTouch; }
     void setPointerTarget(PointerTarget* ui) { ui_ = ui; }
@@ -244,6 +247,7 @@ private:
     std::vector<InputEvent> events_;
     bool backPressed_ = false, pointerDownFrame_ = false, pointerHeld_ = false, pointerUpFrame_ = false;
     Vec2 pointerPos_;
+    std::string typedText_;
     PointerTarget* ui_ = nullptr;
     bool uiOwnsPointer_ = false;
     Ref<Object> pressedObject_;
@@ -266,6 +270,10 @@ private:
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Ref<Behaviour>> destroyBehaviourQueue_;
 };
+
+// Modules that need set-up per engine (font tables, asset kinds) register a hook
+// once; every engine made afterwards runs the hooks at the end of its constructor.
+void addEngineStartHook(std::function<void(Engine&)> hook);
 
 // The running engine (one at a time; tests make a fresh one per case).
 Engine& engine();

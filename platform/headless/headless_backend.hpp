@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/engine.hpp"
+#include "platform/draw/draw_list.hpp"
 
 namespace eng {
 
@@ -28,11 +29,18 @@ public:
     // Hook for drawing modules: the headless draw list is built by whoever registers here.
     void setRenderHook(std::function<void(Engine&)> hook) { renderHook_ = std::move(hook); }
 
+    // What the last frame drew, as the window would draw it. Built on the first
+    // request after each frame, so runs that never look pay nothing for it.
+    const DrawList& drawList();
+
 private:
     Vec2 screen_;
     double frameTime_;
     std::vector<InputEvent> queued_;
     std::function<void(Engine&)> renderHook_;
+    Engine* engine_ = nullptr;
+    bool listStale_ = true;
+    DrawList list_;
 };
 
 }  // namespace eng

@@ -1,0 +1,196 @@
+#include "platform/draw/sprite_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.hpp"
+#include "platform/draw/world_view.hpp"
+
+namespace eng {
+
+void FieldCodec<SpriteMaskInteraction>::load(SpriteMaskInteraction& v, const Json& j, LoadContext& ctx) {
+    if (j == "None" || j == 0) v = SpriteMaskInteraction::None;
+    else if (j == "VisibleInsideMask" || j == 1) v = SpriteMaskInteraction::VisibleInsideMask;
+    else ctx.error(std::string("expected ") + kind() + ", got " + j.dump());
+}
+
+Json FieldCodec<SpriteMaskInteraction>::save(const SpriteMaskInteraction& v) {
+    return v == SpriteMaskInteraction::VisibleInsideMask ? "VisibleInsideMask" : "None";
+}
+
+namespace {
+
+const SpriteInfo& noSprite() {
+    static const SpriteInfo none;
+    return none;
+}
+
+Rect boundsOf(const Vec2 p[4]) {
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, p[i].x);
+        x1 = std::max(x1, p[i].x);
+        y0 = std::min(y0, p[i].y);
+        y1 = std::max(y1, p[i].y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+bool placeSprite(const Object& object, const SpriteInfo& info, Vec2 size, bool flipX, bool flipY, Vec2 world[4], Vec2 uv[4]) {
+    if (size.x == 0 || size.y == 0) return false;
+    // Flipping mirrors the picture about its pivot, as the object's own axis.
+    float x0 = -info.pivot.x * size.x, x1 = (1 - info.pivot.x) * size.x;
+    float y0 = -info.pivot.y * size.y, y1 = (1 - info.pivot.y) * size.y;
+    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;  // v runs down the picture
+    if (flipX) {
+        std::swap(x0, x1);
+        x0 = -x0;
+        x1 = -x1;
+        std::swap(u0, u1);
+    }
+    if (flipY) {
+        std::swap(y0, y1);
+        y0 = -y0;
+        y1 = -y1;
+        std::swap(v0, v1);
+    }
+    // The object's world transform, composed upwards in one pass.
+    Vec2 o{0, 0}, ex{1, 0}, ey{0, 1};
+    for (const Object* n = &object; n; n = n->parent()) {
+        float r = n->localRotation() * kDegToRad, cs = std::cos(r), sn = std::sin(r);
+        Vec3 sc = n->localScale(), p = n->localPosition();
+        auto apply = [&](Vec2 v) { return Vec2{cs * sc.x * v.x - sn * sc.y * v.y, sn * sc.x * v.x + cs * sc.y * v.y}; };
+        o = apply(o) + p.xy();
+        ex = apply(ex);
+        ey = apply(ey);
+    }
+    auto at = [&](float x, float y) { return o + ex * x + ey * y; };
+    world[0] = at(x0, y1);
+    world[1] = at(x1, y1);
+    world[2] = at(x1, y0);
+    world[3] = at(x0, y0);
+    uv[0] = {u0, v0};
+    uv[1] = {u1, v0};
+    uv[2] = {u1, v1};
+    uv[3] = {u0, v1};
+    return true;
+}
+
+// ---- SpriteRenderer ----
+
+const SpriteInfo& SpriteRenderer::info() const {
+    if (picture.empty() || !hasEngine()) return noSprite();
+    // The lookup builds keys from the content folders; a frame asks many times.
+    if (!info_ || infoName_ != picture.name || infoGeneration_ != spriteInfoGeneration()) {
+        info_ = &spriteInfo(engine(), picture.name);
+        infoName_ = picture.name;
+        infoGeneration_ = spriteInfoGeneration();
+    }
+    return *info_;
+}
+
+Vec2 SpriteRenderer::drawSize() const {
+    if (size.x != 0 || size.y != 0) return size;
+    const SpriteInfo& i = info();
+    return i.found() ? i.worldSize() : Vec2{0, 0};
+}
+
+bool SpriteRenderer::corners(Vec2 world[4], Vec2 uv[4]) const {
+    const SpriteInfo& i = info();
+    if (!i.found()) return false;
+    return placeSprite(object(), i, drawSize(), flipX, flipY, world, uv);
+}
+
+Rect SpriteRenderer::bounds() const {
+    Vec2 w[4], uv[4];
+    if (!corners(w, uv)) {
+        Vec2 p = object().position().xy();
+        return {p.x, p.y, 0, 0};
+    }
+    return boundsOf(w);
+}
+
+void SpriteRenderer::onEnable() {
+    if (hasEngine()) engine().addSystem(&spriteVisibility());
+}
+
+void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
+    t.field("sprite", &SpriteRenderer::picture);
+    t.field("color", &SpriteRenderer::color);
+    t.field("flipX", &SpriteRenderer::flipX);
+    t.field("flipY", &SpriteRenderer::flipY);
+    t.field("size", &SpriteRenderer::size);
+    t.field("maskInteraction", &SpriteRenderer::maskInteraction);
+}
+
+// ---- SpriteMask, SortingGroup ----
+
+Rect SpriteMask::bounds() const {
+    Vec2 w[4], uv[4];
+    const SpriteInfo& i = picture.empty() || !hasEngine() ? noSprite() : spriteInfo(engine(), picture.name);
+    if (!i.found() || !placeSprite(object(), i, i.worldSize(), false, false, w, uv)) {
+        Vec2 p = object().position().xy();
+        return {p.x, p.y, 0, 0};
+    }
+    return boundsOf(w);
+}
+
+void SpriteMask::describe(TypeBuilder<SpriteMask>& t) { t.field("sprite", &SpriteMask::picture); }
+
+void SortingGroup::describe(TypeBuilder<SortingGroup>& t) {
+    t.field("sortingLayer", &SortingGroup::sortingLayer);
+    t.field("sortingOrder", &SortingGroup::sortingOrder);
+}
+
+// ---- visibility ----
+
+SpriteVisibility& spriteVisibility() {
+    static SpriteVisibility s;
+    return s;
+}
+
+namespace {
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+template <class F>
+void tellBehaviours(SpriteRenderer& r, F&& call) {
+    Object& o = r.object();
+    std::vector<Ref<Behaviour>> targets;
+    for (const auto& b : o.behaviours()) targets.emplace_back(b.get());
+    for (auto& t : targets)
+        if (Behaviour* b = t.get(); b && b->enabled()) call(*b);
+}
+}  // namespace
+
+void SpriteVisibility::update(Engine& engine) {
+    Rect view = WorldView::of(engine).visibleWorld();
+    std::vector<Ref<SpriteRenderer>> now;
+    for (SpriteRenderer* r : findAll<SpriteRenderer>(false)) {
+        // A renderer is judged once it has started, so its object's behaviours have too.
+        if (!r->isActiveAndEnabled() || !r->started()) continue;
+        Vec2 w[4], uv[4];
+        if (r->corners(w, uv) && overlaps(boundsOf(w), view)) {
+            now.emplace_back(r);
+            r->seenFrame_ = engine.time.frameCount;
+        }
+    }
+    std::vector<Ref<SpriteRenderer>> entered, left;
+    for (auto& r : now)
+        if (!r->visible_) entered.push_back(r);
+    for (auto& r : visible_)
+        if (r && r->seenFrame_ != engine.time.frameCount) left.push_back(r);
+    for (auto& r : entered) r->visible_ = true;
+    for (auto& r : left) r->visible_ = false;
+    visible_ = std::move(now);
+    // Calls last: a callback may move, hide or destroy anything.
+    for (auto& r : left)
+        if (r) tellBehaviours(*r, [](Behaviour& b) { b.onBecameInvisible(); });
+    for (auto& r : entered)
+        if (r) tellBehaviours(*r, [](Behaviour& b) { b.onBecameVisible(); });
+}
+
+}  // namespace eng

@@ -1,0 +1,97 @@
+// World sprites: the sprite renderer, the sprite mask and the sorting group that
+// draws a body of several parts as one unit.
+//
+// Draw order of the world pass: sorting layer (content/sorting_layers.json),
+// then order in layer, then scene order (depth first). A SortingGroup sorts its
+// whole subtree as one unit at the group's layer and order; inside it, the parts
+// sort by their own layer and order. Groups nest.
+#pragma once
+
+#include "platform/core/engine.hpp"
+#include "platform/core/world2d.hpp"
+#include "platform/draw/sprite.hpp"
+#include "platform/draw/sprite_asset.hpp"
+
+namespace eng {
+
+// Masks here are rectangles: a renderer that is visible inside masks is clipped
+// to the screen bounds of every active mask it overlaps (drawn once per mask),
+// and not drawn where there is none. The mask's picture gives the rectangle, not
+// its shape, and rotation widens it to the bounding box.
+enum class SpriteMaskInteraction { None, VisibleInsideMask };
+
+template <> struct FieldCodec<SpriteMaskInteraction> {
+    static const char* kind() { return "\"None\" or \"VisibleInsideMask\""; }
+    static void load(SpriteMaskInteraction& v, const Json& j, LoadContext& ctx);
+    static Json save(const SpriteMaskInteraction& v);
+    static void copy(const SpriteMaskInteraction& s, SpriteMaskInteraction& d, const CopyContext&) { d = s; }
+};
+
+// The four corners of a picture placed on an object (world units; top-left,
+// top-right, bottom-right, bottom-left as seen) and their texture coordinates.
+// size: world size before the object's scale. False when the size is empty.
+bool placeSprite(const Object& object, const SpriteInfo& info, Vec2 size, bool flipX, bool flipY, Vec2 world[4], Vec2 uv[4]);
+
+class SpriteRenderer : public Renderer, public Tintable, public SpriteHolder {
+public:
+    Sprite picture;                 // "sprite" in content
+    Color color = Color::white();
+    bool flipX = false, flipY = false;
+    Vec2 size{0, 0};                // world size before scale; (0, 0): the picture's own
+    SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
+
+    Color tint() const override { return color; }
+    void setTint(Color c) override { color = c; }
+    Sprite sprite() const override { return picture; }
+    void setSprite(const Sprite& s) override { picture = s; }
+
+    const SpriteInfo& info() const;
+    Vec2 drawSize() const;  // size, or the picture's own
+    // World corners as drawn (see placeSprite); false without a picture.
+    bool corners(Vec2 world[4], Vec2 uv[4]) const;
+    // World bounds, axis aligned; an empty rectangle at the position without a picture.
+    Rect bounds() const;
+    // Inside the camera view at the last visibility check.
+    bool isVisible() const { return visible_; }
+
+    void onEnable() override;
+    static void describe(TypeBuilder<SpriteRenderer>& t);
+
+private:
+    friend class SpriteVisibility;
+    bool visible_ = false;
+    uint64_t seenFrame_ = 0;
+    mutable const SpriteInfo* info_ = nullptr;
+    mutable std::string infoName_;
+    mutable uint64_t infoGeneration_ = 0;
+};
+
+class SpriteMask : public Behaviour {
+public:
+    Sprite picture;  // "sprite" in content
+    Rect bounds() const;  // world, axis aligned
+    static void describe(TypeBuilder<SpriteMask>& t);
+};
+
+class SortingGroup : public Behaviour {
+public:
+    std::string sortingLayer = "Default";
+    int sortingOrder = 0;
+    static void describe(TypeBuilder<SortingGroup>& t);
+};
+
+// Calls onBecameVisible / onBecameInvisible on the behaviours of a sprite
+// renderer's object when its bounds enter or leave the camera view; checked once
+// a frame, with the engine systems. A renderer that is switched off or whose
+// object goes inactive leaves the view.
+class SpriteVisibility final : public System {
+public:
+    void update(Engine& engine) override;
+    void clear() override { visible_.clear(); }
+
+private:
+    std::vector<Ref<SpriteRenderer>> visible_;
+};
+SpriteVisibility& spriteVisibility();
+
+}  // namespace eng

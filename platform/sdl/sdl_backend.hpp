@@ -1,0 +1,110 @@
+// The desktop backend: an SDL2 window and renderer that draw the frame's draw
+// list, mouse and keyboard as taps, drags, the back key and typed text, window
+// focus and minimise as pause and resume, and screenshots of the window.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/engine.hpp"
+#include "platform/draw/draw_list.hpp"
+
+union SDL_Event;
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace eng {
+
+struct SdlOptions {
+    int width = 1280, height = 720;  // 16:9 landscape; the window can be resized
+    std::string title = "Four Kitchens";
+    bool vsync = true;
+    // > 0: every frame advances the clocks by this much, whatever the real time
+    // (tests and screenshots that must not depend on the machine's speed).
+    double fixedFrameSeconds = 0;
+};
+
+// Pixels read back from the window: RGBA, 8 bits each, rows top first.
+struct Capture {
+    struct Pixel {
+        uint8_t r = 0, g = 0, b = 0, a = 0;
+    };
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    bool empty() const { return rgba.empty(); }
+    Pixel at(int x, int y) const;  // a transparent pixel outside the picture
+    bool savePng(const std::filesystem::path& file) const;
+};
+
+class SdlBackend final : public Backend {
+public:
+    // Opens the window; nullptr and the reason when SDL cannot (no display).
+    static std::unique_ptr<SdlBackend> open(const SdlOptions& options, std::string& error);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    void pollEvents(std::vector<InputEvent>& out) override;
+    // What one SDL event becomes (pollEvents does this for each event in SDL's queue).
+    void translate(const SDL_Event& e, std::vector<InputEvent>& out);
+    double frameSeconds() override;
+    Vec2 screenSize() const override;  // the renderer's output in pixels
+    void render(Engine& engine) override;
+    bool headless() const override { return false; }
+
+    // The last frame, drawn again and read back before it is shown.
+    Capture capture();
+    bool screenshot(const std::filesystem::path& png);
+
+    const DrawList& drawList() const { return list_; }
+    std::string rendererName() const;
+    size_t cachedTextures() const { return textures_.size(); }
+    int drawCalls() const { return drawCalls_; }  // in the last frame
+
+private:
+    // Small pictures and bitmaps share atlas pages, so that neighbouring sprites
+    // with different pictures still go to the renderer as one draw.
+    struct AtlasPage {
+        SDL_Texture* texture = nullptr;
+        int cursorX = 0, shelfY = 0, shelfHeight = 0;
+        int live = 0;  // cached entries placed on it
+        uint64_t lastUsed = 0;
+    };
+    struct CachedTexture {
+        SDL_Texture* texture = nullptr;  // the page's or its own; nullptr: failed to load (not retried)
+        int page = -1;                   // atlas page, or -1 for a texture of its own
+        float u0 = 0, v0 = 0, du = 1, dv = 1;  // where the picture is in the texture
+        uint64_t lastUsed = 0;
+        bool bitmap = false;
+    };
+
+    SdlBackend() = default;
+    void drawFrame();
+    const CachedTexture* texture(const TextureRef& ref);
+    void upload(CachedTexture& t, int width, int height, const uint8_t* rgba, int pitch);
+    bool placeInAtlas(CachedTexture& t, int width, int height, const uint8_t* rgba, int pitch);
+    void resetPage(int page);
+    void evictUnused();
+    void setFocused(bool focused, std::vector<InputEvent>& out);
+    Vec2 toScreen(int windowX, int windowY) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SdlOptions options_;
+    DrawList list_;
+    Color background_ = Color::black();
+    std::unordered_map<std::string, CachedTexture> textures_;
+    std::vector<AtlasPage> pages_;
+    int pageSize_ = 2048;
+    int drawCalls_ = 0;
+    uint64_t frame_ = 0;
+    uint64_t lastCounter_ = 0;
+    bool focused_ = true;
+};
+
+}  // namespace eng

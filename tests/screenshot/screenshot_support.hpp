@@ -1,0 +1,50 @@
+// Runs a scene in a real SDL window and reads back what it shows, for tests that
+// check pixels. Needs a display (CI runs the screenshot tests under xvfb-run);
+// without one the result says skipped, and the test calls GTEST_SKIP:
+//
+//   Shot shot = runScene({.content = testing_support::testContent(), .scene = "DrawShot", .png = "draw.png"});
+//   if (shot.skipped) GTEST_SKIP() << shot.error;
+//   ASSERT_TRUE(shot.error.empty()) << shot.error;
+//   EXPECT_TRUE(near(shot.at(640, 360), {255, 0, 0}));
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/headless/test_driver.hpp"
+#include "platform/sdl/sdl_backend.hpp"
+
+namespace screenshot_support {
+
+struct ShotRequest {
+    eng::DriverOptions content;  // content folder, asset roots, seed and frame time (a fixed step)
+    std::string scene;
+    double seconds = 0.25;       // game time to run after the scene has loaded
+    int width = 1280, height = 720;
+    std::string png;             // file name under screenshotFolder(); empty: not written
+    // Runs once the scene is active, before the timed run (place objects, set values).
+    std::function<void(eng::Engine&)> prepare;
+};
+
+struct Shot {
+    bool skipped = false;      // no display: error says why
+    std::string error;
+    eng::Capture pixels;
+    std::filesystem::path png;  // where it was written
+    eng::Capture::Pixel at(int x, int y) const { return pixels.at(x, y); }
+};
+
+// screenshots/ in the folder the tests run in (the build tree).
+std::filesystem::path screenshotFolder();
+
+Shot runScene(const ShotRequest& request);
+
+// Each channel within tolerance of the expected red, green and blue.
+bool near(eng::Capture::Pixel p, eng::Capture::Pixel want, int tolerance = 3);
+std::string describe(eng::Capture::Pixel p);
+
+// The window alone, for tests of the backend itself; nullptr and the reason when there is no display.
+std::unique_ptr<eng::SdlBackend> openWindow(std::string& whyNot, int width = 640, int height = 360);
+
+}  // namespace screenshot_support

@@ -1,0 +1,164 @@
+// The SDL backend's own duties: what SDL events become, bitmaps uploaded with
+// the right channel order and dropped when no longer drawn, screenshot files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "screenshot_support.hpp"
+#include "support/engine_test.hpp"
+
+using namespace eng;
+using namespace screenshot_support;
+
+namespace {
+
+SDL_Event mouse(uint32_t type, uint8_t button, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event key(SDL_Keycode sym, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    return e;
+}
+
+SDL_Event window(uint8_t event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    return e;
+}
+
+TEST(SdlBackend, EventsBecomeTapsBackTextFocusAndQuit) {
+    std::string why;
+    auto sdl = openWindow(why);
+    if (!sdl) GTEST_SKIP() << why;
+    // Translated one by one: the window system's own events (other test windows
+    // taking the focus) stay in SDL's queue.
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 30;
+    move.motion.y = 40;
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "h\xc3\xa9");
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    const SDL_Event sent[] = {
+        mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20),
+        move,
+        mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1, 1),  // only the left button taps
+        mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 50, 60),
+        key(SDLK_ESCAPE),
+        key(SDLK_ESCAPE, true),  // a held key is one back press
+        text,
+        key(SDLK_BACKSPACE),
+        key(SDLK_RETURN),
+        key(SDLK_a),  // letters come as text input, not as keys
+        window(SDL_WINDOWEVENT_FOCUS_LOST),
+        window(SDL_WINDOWEVENT_MINIMIZED),  // already paused: no second pause
+        window(SDL_WINDOWEVENT_RESTORED),
+        window(SDL_WINDOWEVENT_FOCUS_GAINED),
+        quit,
+    };
+    std::vector<InputEvent> got;
+    for (const SDL_Event& e : sent) sdl->translate(e, got);
+
+    using K = InputEvent::Kind;
+    struct Want {
+        K kind;
+        Vec2 at;
+        std::string text;
+    };
+    const std::vector<Want> want = {
+        {K::PointerDown, {10, 20}, ""}, {K::PointerMove, {30, 40}, ""}, {K::PointerUp, {50, 60}, ""},
+        {K::Back, {}, ""},              {K::Text, {}, "h\xc3\xa9"},    {K::Text, {}, "\b"},
+        {K::Text, {}, "\n"},            {K::FocusLost, {}, ""},        {K::FocusGained, {}, ""},
+        {K::Quit, {}, ""},
+    };
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].kind, want[i].kind);
+        EXPECT_EQ(got[i].screen, want[i].at);
+        EXPECT_EQ(got[i].text, want[i].text);
+    }
+    EXPECT_EQ(sdl->screenSize(), (Vec2{640, 360}));
+
+    // And through SDL's own queue, among whatever else is in it.
+    SDL_Event typed = text, again = quit;
+    ASSERT_EQ(SDL_PushEvent(&typed), 1) << SDL_GetError();
+    ASSERT_EQ(SDL_PushEvent(&again), 1) << SDL_GetError();
+    got.clear();
+    sdl->pollEvents(got);
+    std::erase_if(got, [](const InputEvent& e) { return e.kind != K::Text && e.kind != K::Quit; });
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].text, "h\xc3\xa9");
+    EXPECT_EQ(got[1].kind, K::Quit);
+}
+
+// Draws one bitmap quad while it has one.
+class BitmapSource : public DrawSource {
+public:
+    std::shared_ptr<Bitmap> bitmap;
+    int drawLayer() const override { return 500; }
+    void draw(Engine&, DrawList& out) override {
+        if (!bitmap) return;
+        TextureRef tex;
+        tex.bitmap = bitmap;
+        const Vec2 corners[4] = {{100, 100}, {200, 100}, {200, 200}, {100, 200}};
+        const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        out.quad(tex, corners, uv, Color::white(), "bitmap");
+    }
+};
+
+TEST(SdlBackend, BitmapsUploadAsRgbaAndAreDroppedOnceUnused) {
+    std::string why;
+    auto sdl = openWindow(why);
+    if (!sdl) GTEST_SKIP() << why;
+    BitmapSource source;
+    registerDrawSource(&source);
+    {
+        auto bm = std::make_shared<Bitmap>();
+        bm->width = bm->height = 2;
+        bm->id = Bitmap::nextId();
+        for (int i = 0; i < 4; ++i) bm->rgba.insert(bm->rgba.end(), {255, 128, 0, 255});  // orange
+        source.bitmap = bm;
+
+        testing_support::registerTestTypes();
+        EngineConfig cfg;
+        cfg.contentDir = FK_TEST_CONTENT_DIR;
+        Engine engine(*sdl, cfg);
+        engine.step();
+        EXPECT_EQ(sdl->cachedTextures(), 1u);
+        Capture c = sdl->capture();
+        if (c.width > 0) {
+            EXPECT_TRUE(near(c.at(150, 150), {255, 128, 0})) << describe(c.at(150, 150));
+            EXPECT_FALSE(near(c.at(50, 50), {255, 128, 0}));
+        }
+        std::filesystem::path png = screenshotFolder() / "sdl_bitmap.png";
+        ASSERT_TRUE(sdl->screenshot(png));
+        SDL_Surface* back = IMG_Load(png.string().c_str());
+        ASSERT_NE(back, nullptr) << IMG_GetError();
+        EXPECT_EQ(back->w, 640);
+        EXPECT_EQ(back->h, 360);
+        SDL_FreeSurface(back);
+
+        source.bitmap.reset();
+        for (int i = 0; i < 120; ++i) engine.step();
+        EXPECT_EQ(sdl->cachedTextures(), 0u) << "a bitmap no frame draws is let go";
+    }
+    unregisterDrawSource(&source);
+}
+
+}  // namespace
