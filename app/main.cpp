@@ -10,6 +10,8 @@
 #include "platform/core/log.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/sdl/sdl_backend.hpp"
+#include "platform/sound/mixer.hpp"
+#include "platform/sound/sdl_mixer.hpp"
 #include "platform/storage/save_folder.hpp"
 
 namespace {
@@ -89,5 +91,8 @@ int main(int argc, char** argv) {
         backend = std::move(opened);
     }
     eng::Engine engine(*backend, cfg);
-    return run(engine, opts, sdl);
+    if (sdl) eng::useSdlMixer();  // without an audio device the silent mixer stays
+    int rc = run(engine, opts, sdl);
+    eng::setMixer(nullptr);  // closes the audio device before the window goes
+    return rc;
 }
