@@ -160,6 +160,8 @@ Engine::Engine(Backend& backend, EngineConfig config) : backend_(backend), confi
     deviceClock_ = std::make_unique<SystemDeviceClock>();
     addAssetKind("picture", "pictures", {".png"});
     addAssetKind("sound", "sounds", {".wav", ".ogg"});
+    // Every engine starts from its own content's layers (or just "Default").
+    sortingLayers().set({"Default"});
     std::ifstream layers(config_.contentDir / "sorting_layers.json");
     if (layers) {
         try {
