@@ -4,6 +4,8 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/ui/event_system.hpp"
+#include "state/ads_controller.hpp"
+#include "state/ads_manager.hpp"
 #include "state/currency_controller.hpp"
 #include "state/facebook_analytics_manager.hpp"
 #include "state/localization_manager.hpp"
@@ -151,12 +153,18 @@ void UIcontroller::OnClickHint(const std::string& hint) {
 }
 
 void UIcontroller::OnClickHomeButton() {
+    if (AdsController* ads = AdsController::_ads.get()) ads->SHOW_ON_PAUSE_AD();
+    else eng::logWarning("home button: no ad controller; no pause ad");
     if (GamePause) return;
     GamePause = true;
     eng::engine().time.timeScale = 0;
 }
 
 void UIcontroller::OnClickAchivementBtn() {
+    if (AdsManager* ads = AdsManager::Instance.get()) {
+        ads->HideBanner();
+        ads->HideBigBanner();
+    }
     click();
     const std::string scene = activeScene();
     eng::CustomAnalytics::customEvent("ACHIEVEMENT-POPUP-OPENED");
