@@ -1,5 +1,7 @@
 #include "kitchen/customer_order_array.hpp"
 
+#include <algorithm>
+
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "state/my_constants.hpp"
@@ -19,7 +21,23 @@ void customerOrderArray::refuseLevel() {
     eng::engine().scenes().load(store);
 }
 
+void customerOrderArray::dropEmptyOrders() {
+    for (size_t l = 0; l < levels.size(); ++l) {
+        std::vector<Customer>& entries = levels[l].customers;
+        for (size_t e = entries.size(); e-- > 0;) {
+            const auto& dishes = entries[e].orders;
+            bool any =
+                std::any_of(dishes.begin(), dishes.end(), [](const auto& dish) { return static_cast<bool>(dish); });
+            if (any) continue;
+            eng::logWarning(object().path(), ": customer ", e, " of level ", l + 1, " orders no dish; left out");
+            entries.erase(entries.begin() + static_cast<long>(e));
+        }
+    }
+}
+
 void customerOrderArray::start() {
+    // Before the bag takes pointers into the table.
+    dropEmptyOrders();
     LevelDetail* level = currentLevel();
     if (level) {
         for (Customer& entry : level->customers) {

@@ -36,6 +36,9 @@ public:
 
 private:
     void refill();
+    // Customer entries without a dish could only block a seat: they are left
+    // out of the table when it starts.
+    void dropEmptyOrders();
 };
 
 }  // namespace fk

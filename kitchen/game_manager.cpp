@@ -4,11 +4,16 @@
 #include <string>
 
 #include "kitchen/holder_script.hpp"
+#include "kitchen/progress_counts.hpp"
+#include "platform/anim/particles.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "platform/draw/sprite_renderer.hpp"
 #include "platform/storage/prefs.hpp"
+#include "platform/tween/tween.hpp"
 #include "state/currency_controller.hpp"
 #include "state/my_constants.hpp"
+#include "state/sound_controller.hpp"
 
 namespace fk {
 
@@ -68,11 +73,19 @@ bool _GameManager::currentDifficulty(LevelDetail::Difficulty& out) const {
     return true;
 }
 
+void _GameManager::checkCoinTarget() const {
+    if (MyConstants::TargetCoins <= 0)
+        eng::logWarning(object().path(), ": level ", MyConstants::CurrentLevel, " has a coin target of ",
+                        MyConstants::TargetCoins, "; the coin bar and the stars count against a target of 1");
+}
+
 void _GameManager::StartGame() {
+    checkCoinTarget();
     if (CurrencyController* wallet = CurrencyController::_currencyController.get())
         levelno = wallet->CurrentExperienceLevel;
     else
         eng::logWarning(object().path(), ": no wallet in the scene; experience level not noted");
+    setGamePause(false);
     if (startPopUp) startPopUp->setActive(false);
     cancreatecustomer = true;
     slots.assign(Holders.size(), false);
@@ -92,7 +105,7 @@ void _GameManager::startNorMalGame() {
 }
 
 void _GameManager::AddCustomer() {
-    if (!cancreatecustomer) return;
+    if (!cancreatecustomer || gamePaused()) return;
     startRoutine(CreateCustomer());
 }
 
@@ -103,7 +116,8 @@ bool _GameManager::specialCustomerDue() const {
     return customerServed > 1 / noOfCustomer;
 }
 
-_CustomerOrderController* _GameManager::chooseCustomer() {
+_CustomerOrderController* _GameManager::chooseCustomer(bool& fromPool) {
+    fromPool = false;
     if (specialCustomerDue()) {
         std::vector<_CustomerOrderController*> unlocked;
         for (const auto& special : SpecialCustomers)
@@ -121,6 +135,7 @@ _CustomerOrderController* _GameManager::chooseCustomer() {
                     eng::logWarning(object().path(), ": no introduction panel ", panel, " for special customer ",
                                     chosen->id);
                 prefs.setInt(key, 1);
+                setGamePause(true);  // the level stands still until the panel is closed
             }
             SpecialCustomerDone = true;
             return chosen;
@@ -132,6 +147,7 @@ _CustomerOrderController* _GameManager::chooseCustomer() {
     int index = eng::engine().random.range(0, static_cast<int>(customers.size()));
     _CustomerOrderController* chosen = customers[static_cast<size_t>(index)].get();
     customers.erase(customers.begin() + index);
+    fromPool = true;
     return chosen;
 }
 
@@ -156,7 +172,8 @@ eng::Routine _GameManager::CreateCustomer() {
     eng::Object& seat = *Holders[seatIndex];
     seat.get<HolderScript>()->isFull = true;
 
-    _CustomerOrderController* chosen = chooseCustomer();
+    bool fromPool = false;
+    _CustomerOrderController* chosen = chooseCustomer(fromPool);
     if (!chosen) {
         seat.get<HolderScript>()->isFull = false;
         cancreatecustomer = true;
@@ -171,6 +188,7 @@ eng::Routine _GameManager::CreateCustomer() {
     customer->popUp = bubble;
     customer->bar = seatIndex < bars.size() ? bars[seatIndex].get() : nullptr;
     customer->_gameManager = this;
+    customer->fromPool = fromPool;
     if (!bubble) eng::logWarning(object().path(), ": seat ", seatIndex, " has no order bubble");
 
     if (eng::Object* places = bubble ? bubble->child(0) : nullptr) {
@@ -199,7 +217,10 @@ void _GameManager::TimeUP() {
     cancelInvoke("AddCustomer");
 }
 
-void _GameManager::AfterCustomerServed() { ++customerServed; }
+void _GameManager::AfterCustomerServed() {
+    ++customerServed;
+    countAchivement(9, "serve 700 customer");
+}
 
 void _GameManager::UpdateXp(int xp) {
     CurrencyController::pay([&](CurrencyController& wallet) {
@@ -220,7 +241,119 @@ int _GameManager::AvailableSlots() const {
 }
 
 void _GameManager::CloseTutorial(eng::Object* toClose) {
+    setGamePause(false);
     if (toClose) toClose->setActive(false);
+}
+
+// ---- coins, the coin bar and stars ----
+
+int _GameManager::ratioTarget() { return MyConstants::TargetCoins > 0 ? MyConstants::TargetCoins : 1; }
+
+void _GameManager::playcoinbarAnim(int coins) {
+    const float target = static_cast<float>(ratioTarget());
+    eng::Object* particle = nullptr;
+    if (coinsprefab && coinspos) {
+        particle = eng::instantiate(*coinsprefab, coinspos.get());
+        particle->setLocalPosition({0, 0, 0});
+        particle->setLocalScale({1, 1, 1});
+    }
+    coinsParticle = particle;
+    barParticles_.emplace_back(particle);
+
+    TotalCoin(totalcoins + coins);
+    float e = std::min(static_cast<float>(totalcoins) / (1.5f * target), 1.f);
+    if (particle) eng::tween(particle).moveLocalX(4.5f * e, 0.7f);
+    if (eng::Image* bar = totalcoinsbar.get()) {
+        eng::Vec3 s = bar->object().localScale();
+        eng::tween(bar->object()).scaleTo({1.5f * e, s.y, s.z}, 0.7f);
+    }
+    if (eng::Object* pop = CoinPop.get()) {
+        eng::Ref<eng::Object> back(pop);
+        eng::tween(pop).scaleTo(1.2f, 0.2f).onComplete([back] {
+            if (back) eng::tween(back.get()).scaleTo(1.f, 0.2f);
+        });
+    }
+    invoke("destroycoins", 0.7f);
+}
+
+void _GameManager::destroycoins() {
+    if (!barParticles_.empty()) {
+        if (eng::Object* particle = barParticles_.front().get()) eng::destroy(particle);
+        barParticles_.pop_front();
+    }
+    const double r = static_cast<double>(totalcoins) / ratioTarget();
+    struct Star {
+        bool& got;
+        eng::Ref<eng::Object>& mark;
+        double at;
+    };
+    for (Star star : {Star{star1got, star1, 1.0}, Star{star2got, star2, 1.25}, Star{star3got, star3, 1.5}}) {
+        if (r < star.at || star.got) continue;
+        if (eng::Object* mark = star.mark.get()) {
+            mark->setLocalScale({1, 1, 1});
+            eng::tween(mark).scaleTo(1.2f, 0.5f).ease(eng::Ease::OutBack);
+            float resting = mark->rotation();
+            mark->setRotation(resting - mark->localRotation() + 90);
+            eng::tween(mark).rotateTo(resting, 0.5f).ease(eng::Ease::InBounce);
+            if (eng::Object* burst = mark->parent() ? mark->parent()->child(0) : nullptr)
+                if (auto* particles = burst->get<eng::ParticleSystem>()) particles->Play();
+        }
+        star.got = true;
+        if (SoundController* s = SoundController::_SoundController.get()) s->playStarSound();
+    }
+}
+
+void _GameManager::takeStarBack(eng::Ref<eng::Object>& mark, eng::Ref<eng::Object>& bigStar, bool& got) {
+    if (mark) eng::tween(mark.get()).scaleTo(0.f, 0.5f).ease(eng::Ease::InBack);
+    if (bigStar) bigStar->setActive(false);
+    got = false;
+}
+
+void _GameManager::bindetuction(int amount) {
+    if (totalcoins != 0)
+        TotalCoin(totalcoins - amount);
+    else
+        countAchivement(5, "neagtive balance");
+    const int target = ratioTarget();
+
+    if (UIcontroller* hub = UIcontroller::_uiController.get()) hub->PlayCoinDedudtion();
+    if (eng::Text* text = bintext.get()) {
+        eng::Object& sign = text->object();
+        sign.setActive(true);
+        text->text = "-" + std::to_string(amount);
+        eng::killTweens(&sign, true);  // a charge still showing lands first
+        eng::Vec3 place = sign.localPosition();
+        sign.setLocalPosition({place.x, 2, place.z});
+        eng::tween(sign).moveLocalY(place.y, 0.9f);
+    }
+    if (SoundController* s = SoundController::_SoundController.get()) s->playdustbinSound();
+    auto* bin = dustbin ? dustbin->get<eng::SpriteRenderer>() : nullptr;
+    if (bin) bin->setSprite(dustbinOpen);
+
+    showNumber(totalCoinsText, totalcoins);
+    if (eng::Image* bar = totalcoinsbar.get()) {
+        eng::killTweens(&bar->object());
+        eng::Vec3 s = bar->object().localScale();
+        float e = std::min(static_cast<float>(totalcoins) / (1.5f * static_cast<float>(target)), 1.f);
+        bar->object().setLocalScale({1.5f * e, s.y, s.z});
+    }
+
+    // Stars 2 and 3 go only together with star 1.
+    if (totalcoins / target < 1 && star1got) {
+        takeStarBack(star1, BigStar1, star1got);
+        if (star2got) takeStarBack(star2, BigStar2, star2got);
+        if (star3got) takeStarBack(star3, BigStar3, star3got);
+    }
+    invoke("changeimage", 1);
+}
+
+void _GameManager::changeimage() {
+    if (auto* bin = dustbin ? dustbin->get<eng::SpriteRenderer>() : nullptr) bin->setSprite(dusbinclose);
+    if (eng::Text* text = bintext.get()) {
+        eng::Object& sign = text->object();
+        sign.setActive(false);
+        sign.setLocalPosition({sign.localPosition().x, 1, 0});
+    }
 }
 
 void _GameManager::describe(eng::TypeBuilder<_GameManager>& t) {
@@ -240,6 +373,20 @@ void _GameManager::describe(eng::TypeBuilder<_GameManager>& t) {
     t.field("CurrentLevelxp", &_GameManager::CurrentLevelxp);
     t.field("totalxpbar", &_GameManager::totalxpbar);
     t.field("totalCoinsText", &_GameManager::totalCoinsText);
+    t.field("totalcoinsbar", &_GameManager::totalcoinsbar);
+    t.field("coinsprefab", &_GameManager::coinsprefab);
+    t.field("coinspos", &_GameManager::coinspos);
+    t.field("CoinPop", &_GameManager::CoinPop);
+    t.field("star1", &_GameManager::star1);
+    t.field("star2", &_GameManager::star2);
+    t.field("star3", &_GameManager::star3);
+    t.field("BigStar1", &_GameManager::BigStar1);
+    t.field("BigStar2", &_GameManager::BigStar2);
+    t.field("BigStar3", &_GameManager::BigStar3);
+    t.field("dustbin", &_GameManager::dustbin);
+    t.field("dustbinOpen", &_GameManager::dustbinOpen);
+    t.field("dusbinclose", &_GameManager::dusbinclose);
+    t.field("bintext", &_GameManager::bintext);
     t.method("AddCustomer", &_GameManager::AddCustomer);
     t.method("StartGame", &_GameManager::StartGame);
     t.method("startNorMalGame", &_GameManager::startNorMalGame);
@@ -248,6 +395,10 @@ void _GameManager::describe(eng::TypeBuilder<_GameManager>& t) {
     t.method("UpdateXp", &_GameManager::UpdateXp);
     t.method("CloseTutorial", &_GameManager::CloseTutorial);
     t.method("OnVisibleDirtyItems", &_GameManager::OnVisibleDirtyItems);
+    t.method("playcoinbarAnim", &_GameManager::playcoinbarAnim);
+    t.method("destroycoins", &_GameManager::destroycoins);
+    t.method("bindetuction", &_GameManager::bindetuction);
+    t.method("changeimage", &_GameManager::changeimage);
 }
 
 }  // namespace fk

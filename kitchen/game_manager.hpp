@@ -9,6 +9,7 @@
 // through a delayed "StartGame" call.
 #pragma once
 
+#include <deque>
 #include <vector>
 
 #include "kitchen/customer_order_array.hpp"
@@ -16,6 +17,7 @@
 #include "kitchen/level_detail.hpp"
 #include "platform/core/routine.hpp"
 #include "platform/core/types.hpp"
+#include "platform/draw/sprite.hpp"
 #include "platform/ui/graphic.hpp"
 
 namespace fk {
@@ -64,6 +66,23 @@ public:
     eng::Ref<eng::Image> totalxpbar;
     eng::Ref<eng::Text> totalCoinsText;
 
+    // The coin bar, its star marks and the bin.
+    eng::Ref<eng::Image> totalcoinsbar;   // its x scale is the bar's length
+    eng::Ref<eng::Object> coinsprefab;    // the particle that runs along the bar
+    eng::Ref<eng::Object> coinspos;       // its parent
+    eng::Ref<eng::Object> coinsParticle;  // the latest coin's particle
+    eng::Ref<eng::Object> CoinPop;
+    eng::Ref<eng::Object> star1;  // each mark's parent's child 0 is a particle burst
+    eng::Ref<eng::Object> star2;
+    eng::Ref<eng::Object> star3;
+    eng::Ref<eng::Object> BigStar1;
+    eng::Ref<eng::Object> BigStar2;
+    eng::Ref<eng::Object> BigStar3;
+    eng::Ref<eng::Object> dustbin;
+    eng::Sprite dustbinOpen;
+    eng::Sprite dusbinclose;
+    eng::Ref<eng::Text> bintext;  // the amount charged, over the bin
+
     int TotalCoin() const { return totalcoins; }
     void TotalCoin(int value);
 
@@ -75,6 +94,16 @@ public:
     void AfterCustomerServed();
     int AvailableSlots() const;
     void CloseTutorial(eng::Object* toClose);
+
+    // Coins: a collected coin's money reaches the total and the bar, stars come
+    // at 100 %, 125 % and 150 % of the target, and the bin charges the total.
+    void playcoinbarAnim(int coins);
+    void destroycoins();
+    void bindetuction(int amount);
+    void changeimage();
+    // The target the bar and the stars are measured against: the level's coin
+    // target, or 1 when the level has none above 0.
+    static int ratioTarget();
 
     virtual void OnVisibleDirtyItems(int id) {}
     virtual void OnWinExtraWork() {}
@@ -93,8 +122,12 @@ protected:
     virtual void StartGame();
 
 private:
-    // The template of the next customer; nullptr when the pool is empty.
-    _CustomerOrderController* chooseCustomer();
+    // The template of the next customer (nullptr when the pool is empty), and
+    // whether it was taken from the pool.
+    _CustomerOrderController* chooseCustomer(bool& fromPool);
+    void takeStarBack(eng::Ref<eng::Object>& mark, eng::Ref<eng::Object>& bigStar, bool& got);
+    // Logs a coin target the level cannot be measured against.
+    void checkCoinTarget() const;
     bool specialCustomerDue() const;
     // The difficulty of the current level (false, logged, when the table lacks it).
     bool currentDifficulty(LevelDetail::Difficulty& out) const;
@@ -103,6 +136,9 @@ private:
     bool SpecialCustomerDone = false;
     int totalcoins = 0;
     bool normalGameplay = false;
+    // One bar particle per arriving coin, oldest first: each "destroycoins"
+    // removes the oldest.
+    std::deque<eng::Ref<eng::Object>> barParticles_;
 };
 
 }  // namespace fk

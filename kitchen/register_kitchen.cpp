@@ -1,11 +1,13 @@
 // Registers the behaviour types of kitchen play.
 #include "kitchen/register_kitchen.hpp"
 
+#include "kitchen/coin_tap.hpp"
 #include "kitchen/customer_order_array.hpp"
 #include "kitchen/customer_order_controller.hpp"
 #include "kitchen/game_manager.hpp"
 #include "kitchen/holder_script.hpp"
 #include "kitchen/ingredient_detail.hpp"
+#include "kitchen/order_manager.hpp"
 #include "kitchen/product_manager.hpp"
 #include "platform/core/types.hpp"
 
@@ -26,7 +28,13 @@ void registerKitchenTypes() {
     r.add<HolderScript>("HolderScript");
     r.add<customerOrderArray>("customerOrderArray", DataOwnerStart);
     r.add<_CustomerOrderController>("_CustomerOrderController");
+    r.add<_AnimatorController>("_AnimatorController");
+    r.add<temp>("temp");
     r.add<_GameManager>("_GameManager");
+    r.add<OrderManager>("OrderManager");
+    r.add<_SingleColliderHolders>("_SingleColliderHolders");
+    r.add<SeatManager>("SeatManager");
+    r.add<coinTap>("coinTap");
 }
 
 }  // namespace fk

@@ -3,13 +3,21 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/storage/prefs.hpp"
+#include "state/achivement_controller.hpp"
 #include "state/my_constants.hpp"
 #include "state/save_document.hpp"
+#include "state/selection_files_controller.hpp"
 
 namespace fk {
 
 namespace {
 constexpr const char* XpKey = "TotalXp";
+
+// Achievements count only while they are open.
+AchivementController* openAchievement(int id, const std::string& label) {
+    AchivementController* list = AchivementController::_achivementController.get();
+    return list && !list->CheckStatus(id, label) ? list : nullptr;
+}
 }
 
 void ExperienceDetail::describe(eng::FieldList<ExperienceDetail>& f) {
@@ -68,6 +76,8 @@ void CurrencyController::UpdateCoinxP(int coins, int xp) {
 void CurrencyController::SpendGems(int gems) {
     // Stays in memory until the next save, as every direct change does.
     totalgems -= gems;
+    if (AchivementController* list = openAchievement(11, "Great spender"))
+        list->IncreaseTaskCountByGivenAmount(11, "Great spender", gems);
 }
 
 void CurrencyController::Reset() {
@@ -80,8 +90,16 @@ void CurrencyController::Reset() {
 }
 
 void CurrencyController::LevelUP() {
-    // The level-10 and level-20 achievements and the wallet texts of the store
-    // and globe screens hang off this step.
+    if (CurrentExperienceLevel == 10)
+        if (AchivementController* list = openAchievement(13, "reach level 10")) list->IncreaseTaskCount(13, "reach level 10");
+    if (CurrentExperienceLevel == 20)
+        if (AchivementController* list = openAchievement(29, "reach level 20")) list->IncreaseTaskCount(29, "reach level 20");
+    // On the globe a higher level may open worlds. (The store screen's wallet
+    // texts are refreshed here too once that screen is in the game.)
+    const std::string scene = eng::engine().scenes().activeName();
+    if (scene == MyConstants::CurrentWorld + "Store") return;
+    if (scene == "Selection")
+        if (SelectionFilesController* worlds = SelectionFilesController::_selectionfilecontroller.get()) worlds->LoadDetails();
 }
 
 void CurrencyController::SaveDetails() {

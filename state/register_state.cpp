@@ -3,8 +3,11 @@
 
 #include "platform/core/types.hpp"
 #include "state/currency_controller.hpp"
+#include "state/register_ads.hpp"
 #include "state/register_localization.hpp"
+#include "state/register_progress.hpp"
 #include "state/register_state_services.hpp"
+#include "state/register_ui_hub.hpp"
 
 namespace fk {
 
@@ -20,6 +23,9 @@ void registerStateTypes() {
     eng::registry().add<CurrencyController>("CurrencyController", DataOwnerStart);
     registerStateServiceTypes();
     registerLocalizationTypes();
+    registerUiHubTypes();
+    registerProgressTypes();
+    registerAdsTypes();
 }
 
 }  // namespace fk

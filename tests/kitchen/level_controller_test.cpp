@@ -86,7 +86,8 @@ TEST(LevelController, OpensPlayAndSeatsTheFirstCustomerOneSecondLater) {
 
 TEST(LevelController, SeatingClearsTheSeatsOrderBubble) {
     Level l(1);
-    eng::Object* place = l.d.find("/HUD/Bubble0/Orders/Place1");
+    // The third place: no order of the level fills it again.
+    eng::Object* place = l.d.find("/HUD/Bubble0/Orders/Place2");
     eng::Object* leftover = eng::createObject("OldDish", place);
     place->setLocalScale({0.2f, 0.2f, 1});
     eng::Ref<eng::Object> gone(leftover);
@@ -111,10 +112,12 @@ TEST(LevelController, WithEverySeatTakenATickSeatsNobodyAndCountsNothing) {
     EXPECT_TRUE(l.gm->cancreatecustomer);
     EXPECT_TRUE(l.gm->isInvoking("AddCustomer"));
     // A freed seat takes the next customer on the next tick.
-    leaveSeat(*l.gm, *seated(*l.gm)[1]);
+    eng::Ref<_CustomerOrderController> second(seated(*l.gm)[1]);
+    leaveSeat(*l.gm, *second);
     l.d.advance(3.0);
     EXPECT_EQ(seated(*l.gm).size(), 3u);
-    EXPECT_EQ(seated(*l.gm).back()->slotNo, 1);
+    ASSERT_NE(kitchen_tests::onSeat(*l.gm, 1), nullptr);
+    EXPECT_FALSE(second);
     EXPECT_EQ(l.gm->customerLeft, left - 1);
 }
 

@@ -1,8 +1,8 @@
 // Helpers of the kitchen tests and scenarios around the fixture level in
-// content/scenes/LevelFixture.json: variants of its level table, and stand-ins
-// for the two parts of a level that are not in the game yet, the world's
-// start-up (fill the pool, count the customers, open play 4 s later) and a
-// customer being served its whole order and walking out.
+// content/scenes/LevelFixture.json: variants of its level table, a stand-in for
+// the world's start-up, which is not in the game yet (fill the pool, count the
+// customers, open play 4 s later), and shortcuts that serve a customer or send
+// it away at once where a test is about the level controller, not the customer.
 #pragma once
 
 #include <fstream>
@@ -72,11 +72,21 @@ inline void prepareLevel(fk::_GameManager& gm) {
     gm.invoke("StartGame", 4);
 }
 
+// The customers on the seats, in seat order, whether walking in, seated or
+// walking out.
 inline std::vector<fk::_CustomerOrderController*> seated(fk::_GameManager& gm) {
     std::vector<fk::_CustomerOrderController*> out;
-    for (auto& c : gm.Activecustomers)
-        if (c) out.push_back(c.get());
+    for (auto& seat : gm.Holders)
+        for (size_t i = 0; seat && i < seat->childCount(); ++i)
+            if (auto* c = seat->child(i)->get<fk::_CustomerOrderController>(); c && !seat->child(i)->destroyPending())
+                out.push_back(c);
     return out;
+}
+
+inline fk::_CustomerOrderController* onSeat(fk::_GameManager& gm, int seat) {
+    for (auto* c : seated(gm))
+        if (c->slotNo == seat) return c;
+    return nullptr;
 }
 
 // A customer walking out: counted as leaving, its seat free (for a served one,
@@ -86,7 +96,7 @@ inline void leaveSeat(fk::_GameManager& gm, fk::_CustomerOrderController& custom
     ++gm.customerLeave;
     gm.Holders[static_cast<size_t>(customer.slotNo)]->get<fk::HolderScript>()->isFull = false;
     std::erase_if(gm.Activecustomers, [&](auto& c) { return c.get() == &customer; });
-    if (customer.id >= 0 && customer.id < static_cast<int>(gm.CustomersPrefab.size()))
+    if (customer.fromPool && customer.id >= 0 && customer.id < static_cast<int>(gm.CustomersPrefab.size()))
         gm.customers.push_back(gm.CustomersPrefab[static_cast<size_t>(customer.id)]);
     eng::destroy(&customer.object());
     if (gm.customerLeft == 0 && gm.customerLeave == gm.noOfCustomer && !gm.EndGame) gm.TimeUP();

@@ -41,11 +41,12 @@ TEST(LevelFixtureScenario, ALevelFromStartToTimeUp) {
     size_t before = 0;
     while (d.engine().time.time - opened < 60) {
         d.step();
-        if (gm.Activecustomers.size() > before) {
+        auto now = kitchen_tests::seated(gm);
+        if (now.size() > before) {
             seatedAt.push_back(d.engine().time.time - opened);
-            seatOf.push_back(gm.Activecustomers.back()->slotNo);
+            seatOf.push_back(now.back()->slotNo);
         }
-        before = gm.Activecustomers.size();
+        before = now.size();
     }
     // Two templates: two customers at a time, the third tick finds the pool empty.
     ASSERT_EQ(seatedAt.size(), 2u);
@@ -55,7 +56,7 @@ TEST(LevelFixtureScenario, ALevelFromStartToTimeUp) {
     EXPECT_EQ(text("/HUD/CustomersLeft"), "2");
 
     // Serve the first customer: one point per dish part reaches the wallet at once.
-    _CustomerOrderController& first = *gm.Activecustomers.front();
+    _CustomerOrderController& first = *kitchen_tests::onSeat(gm, 0);
     ASSERT_NE(first.order, nullptr);
     int parts = 0;
     for (auto& dish : first.order->orders) parts += static_cast<int>(dish->Ingredients.size());
@@ -66,8 +67,8 @@ TEST(LevelFixtureScenario, ALevelFromStartToTimeUp) {
 
     // The next tick (at 61 s) seats a customer in the freed first seat.
     d.advance(2.0);
-    ASSERT_EQ(gm.Activecustomers.size(), 2u);
-    EXPECT_EQ(gm.Activecustomers.back()->slotNo, 0);
+    ASSERT_EQ(kitchen_tests::seated(gm).size(), 2u);
+    EXPECT_NE(kitchen_tests::onSeat(gm, 0), nullptr);
     EXPECT_EQ(text("/HUD/CustomersLeft"), "1");
 
     // Serve everyone as they come; the last one leaving ends the level.
