@@ -323,11 +323,16 @@ void AchivementController::OnClick() {
     UIcontroller* hub = UIcontroller::_uiController.get();
     if (hub && hub->GamePause) return;
     if (hub) hub->GamePause = true;
+    pausedByOpen_ = hub != nullptr;
     progress_ui::show(TaskPopup, true);
 }
 
 void AchivementController::OnClickCross() {
     progress_ui::show(TaskPopup, false);
+    // Only the pause this pop-up set is lifted; a pause from elsewhere stays.
+    if (pausedByOpen_)
+        if (UIcontroller* hub = UIcontroller::_uiController.get()) hub->GamePause = false;
+    pausedByOpen_ = false;
     if (SoundController* sound = SoundController::_SoundController.get()) sound->PlayButtonTap2Sound();
 }
 

@@ -95,6 +95,7 @@ private:
     void showBanner(const AchivementDetail& row);
 
     bool duplicate_ = false;
+    bool pausedByOpen_ = false;  // the pop-up's own open set the scene's pause
     std::vector<eng::Ref<AchivementDetail>> designOrder_;  // the rows as laid out, for reset()
 };
 

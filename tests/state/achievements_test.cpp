@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.hpp"
 #include "progress_test_support.hpp"
+#include "state/ui_controller.hpp"
 
 using namespace fk;
 using namespace progress_tests;
@@ -306,6 +307,29 @@ TEST_F(Achievements, ARestartReadsTheListBack) {
     EXPECT_EQ(rowOf(22).currentcount, 1234);
     EXPECT_EQ(achievements().NoOfTaskToBeClaimed(), 1);
     EXPECT_EQ(rowOf(5).object().siblingIndex(), 0) << "a claimable row shows at the top";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Achievements, ClosingThePopUpLiftsOnlyThePauseItsOwnOpenSet) {
+    eng::TestDriver d(savedIn(folder.path()));
+    loadScreen(d);
+    UIcontroller* hub = eng::createObject("Hub")->add<UIcontroller>();
+    d.step();
+    ASSERT_EQ(UIcontroller::_uiController.get(), hub);
+    AchivementController& list = achievements();
+
+    list.OnClick();
+    EXPECT_TRUE(hub->GamePause);
+    list.OnClickCross();
+    EXPECT_FALSE(hub->GamePause) << "its own open paused the scene";
+
+    hub->GamePause = true;  // paused by something else: the pop-up does not open
+    list.OnClick();
+    list.OnClickCross();
+    EXPECT_TRUE(hub->GamePause) << "a pause from elsewhere stays";
 }
 
 }  // namespace
