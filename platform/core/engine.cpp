@@ -1,6 +1,7 @@
 #include "platform/core/engine.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -437,7 +438,6 @@ void Engine::runStarts() {
         if (ready.empty()) break;
         std::stable_sort(ready.begin(), ready.end(),
                          [](const Behaviour* a, const Behaviour* b) { return a->type().startPriority < b->type().startPriority; });
-        Ref<Behaviour> guard;
         std::vector<Ref<Behaviour>> refs(ready.begin(), ready.end());
         for (auto& r : refs) {
             Behaviour* b = r.get();
@@ -585,7 +585,7 @@ void Engine::endOfFrame() {
             Object* o = r.get();
             if (!o) continue;  // already gone with its parent
             ObjectAccess::tearDown(*o);
-            std::unique_ptr<Object> owned = o->detachFromParent();
+            o->detachFromParent();  // the returned owner frees the tree here
             structureDirty_ = true;
         }
     }
