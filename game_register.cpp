@@ -3,6 +3,7 @@
 
 #include "kitchen/register_kitchen.hpp"
 #include "platform/register_platform.hpp"
+#include "shell/register_shell.hpp"
 #include "state/register_state.hpp"
 
 namespace fk {
@@ -14,6 +15,7 @@ void registerGameTypes() {
     eng::registerPlatformTypes();
     registerStateTypes();
     registerKitchenTypes();
+    registerShellTypes();
 }
 
 }  // namespace fk

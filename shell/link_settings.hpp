@@ -1,0 +1,25 @@
+// The addresses the game opens: its store page, the maker's store page and the
+// privacy page. They are settings of the build, not content: each is empty
+// unless the file "LinkSettings.json" in the save folder names it, e.g.
+//   { "StorePage": "https://...", "MakerPage": "https://...", "PrivacyPage": "https://..." }
+#pragma once
+
+#include <string>
+
+namespace fk {
+
+struct LinkSettings {
+    static constexpr const char* FileName = "LinkSettings.json";
+
+    std::string StorePage;
+    std::string MakerPage;
+    std::string PrivacyPage;
+
+    // Read afresh at every call; a missing file gives empty addresses.
+    static LinkSettings load();
+};
+
+// Opens `address` in the desktop's browser; an empty one is logged, not opened.
+void openLink(const std::string& what, const std::string& address);
+
+}  // namespace fk

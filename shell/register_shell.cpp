@@ -1,0 +1,25 @@
+// Registers the behaviour types of the application shell.
+#include "shell/register_shell.hpp"
+
+#include "platform/core/types.hpp"
+#include "shell/checkdepedency.hpp"
+#include "shell/consent_script.hpp"
+#include "shell/main_menu_manager.hpp"
+#include "shell/main_menu_scene_manager.hpp"
+#include "shell/splash_manager.hpp"
+
+namespace fk {
+
+void registerShellTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    eng::registry().add<SplashManager>("SplashManager");
+    eng::registry().add<ConsentScript>("ConsentScript");
+    eng::registry().add<ConsentScript1, ConsentScript>("ConsentScript1");
+    eng::registry().add<checkdepedency>("checkdepedency");
+    eng::registry().add<MainMenuSceneManager>("MainMenuSceneManager");
+    eng::registry().add<_MainMenuManager>("_MainMenuManager");
+}
+
+}  // namespace fk
