@@ -2,6 +2,8 @@
 #include "game_register.hpp"
 
 #include "kitchen/register_kitchen.hpp"
+#include "kitchen/worlds/register_burger_bakery.hpp"
+#include "kitchen/worlds/register_sports_gourmet.hpp"
 #include "platform/register_platform.hpp"
 #include "shell/register_shell.hpp"
 #include "state/register_state.hpp"
@@ -15,6 +17,8 @@ void registerGameTypes() {
     eng::registerPlatformTypes();
     registerStateTypes();
     registerKitchenTypes();
+    registerBurgerBakeryTypes();
+    registerSportsGourmetTypes();
     registerShellTypes();
 }
 

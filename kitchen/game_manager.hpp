@@ -89,6 +89,9 @@ public:
     void AddCustomer();
     eng::Routine CreateCustomer();
     void startNorMalGame();
+    // A world start that arranges its own "AddCustomer" schedule marks the normal
+    // game as started, so a tutorial that ends later adds no second schedule.
+    void markNormalGameStarted() { normalGameplay = true; }
     void TimeUP();
     void UpdateXp(int xp);
     void AfterCustomerServed();

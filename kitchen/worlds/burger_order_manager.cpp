@@ -1,0 +1,19 @@
+#include "kitchen/worlds/burger_order_manager.hpp"
+
+#include "kitchen/game_manager.hpp"
+#include "kitchen/worlds/burger_bakery_shared.hpp"
+#include "platform/core/object.hpp"
+
+namespace fk {
+
+void BurgerOrderManager::start() {
+    if (_GameManager* gm = eng::findFirst<_GameManager>()) _gameManager = gm;
+    initialpos = object().localPosition();
+    oldscale = object().localScale();
+}
+
+void BurgerOrderManager::update() { doubleTapStep(*this, TapReset); }
+
+void BurgerOrderManager::FlyOnServe(int id) { flyToCustomer(*this, id, -1.5f, 2.5f, 3, true); }
+
+}  // namespace fk

@@ -1,0 +1,82 @@
+#include "kitchen/worlds/gourmet_game_manager.hpp"
+
+#include "kitchen/worlds/sports_gourmet_shared.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "state/my_constants.hpp"
+#include "state/task_manager.hpp"
+#include "state/world_data_managers.hpp"
+
+namespace fk {
+
+float GourmetGameManager::spawnInterval(LevelDetail::Difficulty difficulty) {
+    switch (difficulty) {
+        case LevelDetail::Difficulty::Hard:
+            return 1;
+        case LevelDetail::Difficulty::Intermediate:
+            return 9;
+        case LevelDetail::Difficulty::Normal:
+            return stands::pickInterval({5, 6});
+        case LevelDetail::Difficulty::Easy:
+            return stands::pickInterval({9, 10});
+    }
+    return 5;
+}
+
+// The bistro shares the Bakery's event name, without a blank after the colon.
+void GourmetGameManager::start() {
+    stands::startLevel(*this, "BurgerGamePlay Start:Level", levelInfo.get(), currentLevel.get(),
+                       targetCoinsTextPop.get());
+}
+
+void GourmetGameManager::StartGame() {
+    customerOrderArray* table = customerOrderArray::_customerOrderArray.get();
+    LevelDetail* level = table ? table->currentLevel() : nullptr;
+    if (!level) {
+        eng::logError(object().path(), ": no level ", MyConstants::CurrentLevel, " in the level table; no customers");
+        return;
+    }
+    stands::openPlay(*this, spawnInterval(level->difficulty));
+}
+
+// The kitchen store that takes the seen item is not in the game yet.
+void GourmetGameManager::OnVisibleDirtyItems(int) {}
+
+void GourmetGameManager::OnWinExtraWork() {
+    DataController* record = GourmetDataManager::gourmetDataManager.get();
+    if (!record) {
+        eng::logError(object().path(), ": no world record in the scene; nothing recorded");
+        return;
+    }
+    if (record->timer && record->timer->isTimerRunning) record->AddDailyAmount(TotalCoin());
+    record->count1 += customerServed;
+    if (customerServed == noOfCustomer)
+        if (_TaskManager* tasks = _TaskManager::_taskManager.get();
+            tasks && !tasks->CheckStatus("Task1", "serve every guest"))
+            tasks->IncreaseTaskCount("Task1", "serve every guest");
+    record->UpdateDetail(star3got ? 3 : star2got ? 2 : 1);
+}
+
+void GourmetGameManager::UpdateCupcake() {
+    DataController* record = GourmetDataManager::gourmetDataManager.get();
+    if (!record) return;
+    --record->CupcakeCount;
+    record->SaveDetails();
+    record->LoadDetails();
+}
+
+int GourmetGameManager::GetCupcakeCount() {
+    DataController* record = GourmetDataManager::gourmetDataManager.get();
+    return record ? record->CupcakeCount : 0;
+}
+
+void GourmetGameManager::UpdateTaskCount() {
+    if (DataController* record = GourmetDataManager::gourmetDataManager.get()) record->TaskCountUpdate();
+}
+
+void GourmetGameManager::describe(eng::TypeBuilder<GourmetGameManager>& t) {
+    t.field("currentLevel", &GourmetGameManager::currentLevel);
+    t.field("targetCoinsTextPop", &GourmetGameManager::targetCoinsTextPop);
+}
+
+}  // namespace fk

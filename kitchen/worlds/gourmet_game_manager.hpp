@@ -1,0 +1,32 @@
+// The Gourmet Bistro level controller: starts the level when the scene starts,
+// counting its customers in its own level table, opens play 4 s later on the
+// bistro's own spawn intervals and keeps the bistro's progress record.
+#pragma once
+
+#include "kitchen/game_manager.hpp"
+#include "platform/ui/graphic.hpp"
+
+namespace fk {
+
+class GourmetGameManager : public _GameManager {
+public:
+    eng::Ref<eng::Text> currentLevel;
+    eng::Ref<eng::Text> targetCoinsTextPop;
+
+    // Seconds between customers for a level of this difficulty.
+    static float spawnInterval(LevelDetail::Difficulty difficulty);
+
+    void start() override;
+    void OnVisibleDirtyItems(int id) override;
+    void OnWinExtraWork() override;
+    void UpdateCupcake() override;
+    int GetCupcakeCount() override;
+    void UpdateTaskCount() override;
+
+    static void describe(eng::TypeBuilder<GourmetGameManager>& t);
+
+protected:
+    void StartGame() override;
+};
+
+}  // namespace fk

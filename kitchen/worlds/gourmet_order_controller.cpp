@@ -1,0 +1,22 @@
+#include "kitchen/worlds/gourmet_order_controller.hpp"
+
+#include "kitchen/game_manager.hpp"
+#include "kitchen/worlds/sports_gourmet_shared.hpp"
+#include "platform/core/object.hpp"
+
+namespace fk {
+
+void GourmetOrderController::start() {
+    if (_GameManager* gm = eng::findFirst<_GameManager>()) _gameManager = gm;
+    initialpos = object().localPosition();
+    oldscale = object().localScale();
+}
+
+void GourmetOrderController::update() { stands::doubleTapStep(*this, TapReset); }
+
+void GourmetOrderController::FlyOnServe(int id) {
+    const eng::Vec3 full{1, 1, 1};
+    stands::flyToCustomer(*this, id, -1.5f, 2.5f, 3, &full);
+}
+
+}  // namespace fk

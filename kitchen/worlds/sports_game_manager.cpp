@@ -1,0 +1,85 @@
+#include "kitchen/worlds/sports_game_manager.hpp"
+
+#include "kitchen/worlds/sports_gourmet_shared.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "state/my_constants.hpp"
+#include "state/task_manager.hpp"
+#include "state/world_data_managers.hpp"
+
+namespace fk {
+
+float SportsGameManager::spawnInterval(LevelDetail::Difficulty difficulty) {
+    switch (difficulty) {
+        case LevelDetail::Difficulty::Hard:
+            return eng::engine().random.range(0.5f, 1.f);
+        case LevelDetail::Difficulty::Intermediate:
+            return 6;
+        case LevelDetail::Difficulty::Normal:
+            return 5;
+        case LevelDetail::Difficulty::Easy:
+            return 7;
+    }
+    return 5;
+}
+
+// The stadium logs no level-start event.
+void SportsGameManager::start() {
+    stands::startLevel(*this, "", customerOrderArray::_customerOrderArray.get(), currentLevel.get(),
+                       targetCoinsTextPop.get());
+}
+
+void SportsGameManager::StartGame() {
+    customerOrderArray* table = customerOrderArray::_customerOrderArray.get();
+    LevelDetail* level = table ? table->currentLevel() : nullptr;
+    if (!level) {
+        eng::logError(object().path(), ": no level ", MyConstants::CurrentLevel, " in the level table; no customers");
+        return;
+    }
+    stands::openPlay(*this, spawnInterval(level->difficulty));
+}
+
+// The kitchen store that takes the seen item is not in the game yet.
+void SportsGameManager::OnVisibleDirtyItems(int) {}
+
+void SportsGameManager::OnWinExtraWork() {
+    DataController* record = SportsGameplayDataManager::_sportsGameManager.get();
+    if (!record) {
+        eng::logError(object().path(), ": no world record in the scene; nothing recorded");
+        return;
+    }
+    if (record->timer && record->timer->isTimerRunning) record->AddDailyAmount(TotalCoin());
+    // count1 counts merchandise sold here, not customers.
+    if (_TaskManager* tasks = _TaskManager::_taskManager.get()) {
+        if (customerServed == noOfCustomer) {
+            if (!tasks->CheckStatus("Task1", "serve every fan")) tasks->IncreaseTaskCount("Task1", "serve every fan");
+            if (!tasks->CheckStatus("Task9", "serve every fan in a row"))
+                tasks->IncreaseTaskCount("Task9", "serve every fan in a row");
+        } else if (!tasks->CheckStatus("Task9", "serve every fan in a row")) {
+            tasks->reset("Task9", 0);
+        }
+        if (!tipmissed && !tasks->CheckStatus("Task3", "win levels")) tasks->IncreaseTaskCount("Task3", "win levels");
+    }
+    record->UpdateDetail(star3got ? 3 : star2got ? 2 : 1);
+}
+
+void SportsGameManager::UpdateCupcake() {
+    DataController* record = SportsGameplayDataManager::_sportsGameManager.get();
+    if (!record) return;
+    --record->CupcakeCount;
+    record->SaveDetails();
+    record->LoadDetails();
+}
+
+int SportsGameManager::GetCupcakeCount() {
+    DataController* record = SportsGameplayDataManager::_sportsGameManager.get();
+    return record ? record->CupcakeCount : 0;
+}
+
+void SportsGameManager::describe(eng::TypeBuilder<SportsGameManager>& t) {
+    t.field("tipmissed", &SportsGameManager::tipmissed);
+    t.field("currentLevel", &SportsGameManager::currentLevel);
+    t.field("targetCoinsTextPop", &SportsGameManager::targetCoinsTextPop);
+}
+
+}  // namespace fk

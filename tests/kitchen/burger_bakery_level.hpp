@@ -1,0 +1,70 @@
+// The Burger Diner's and the Sweet Bakery's gameplay scenes loaded at a chosen
+// level, with helpers that seat a customer at once and put an item on a holder.
+#pragma once
+
+#include <string>
+
+#include "kitchen/customer_order_controller.hpp"
+#include "kitchen/game_manager.hpp"
+#include "kitchen/order_manager.hpp"
+#include "kitchen/worlds/register_burger_bakery.hpp"
+#include "level_fixture.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/headless/test_driver.hpp"
+#include "platform/storage/prefs.hpp"
+#include "platform/ui/graphic.hpp"
+#include "state/my_constants.hpp"
+
+namespace kitchen_tests {
+
+inline eng::DriverOptions worldContent() {
+    eng::DriverOptions o = testing_support::gameContent();
+    fk::registerBurgerBakeryTypes();
+    return o;
+}
+
+struct WorldLevel {
+    ConstantsGuard guard;
+    eng::TestDriver d{worldContent()};
+    fk::_GameManager* gm = nullptr;
+
+    // Sets the level hand-over; load() then loads the world's scene.
+    WorldLevel(const std::string& world, int level, int extraClients = 0, int target = 100) {
+        fk::MyConstants::CurrentWorld = world;
+        fk::MyConstants::CurrentLevel = level;
+        fk::MyConstants::currentWorldLEevelCount = level;
+        fk::MyConstants::TargetCoins = target;
+        fk::MyConstants::ExtraClient = extraClients;
+    }
+    void load(const std::string& scene) {
+        EXPECT_TRUE(d.loadScene(scene));
+        gm = &levelController(d);
+    }
+
+    // Waits for the next customer to sit down (bubble open).
+    fk::_CustomerOrderController& nextSeated(double limit = 60) {
+        size_t before = gm->Activecustomers.size();
+        EXPECT_TRUE(d.stepUntil([&] { return gm->Activecustomers.size() > before; },
+                                static_cast<int>(limit * 60)));
+        fk::_CustomerOrderController& c = *gm->Activecustomers.back();
+        d.advance(0.4);
+        return c;
+    }
+
+    float fill(const fk::_CustomerOrderController& c) { return c.bar->get<eng::Image>()->fillAmount; }
+
+    fk::OrderManager& holder(const std::string& path) { return *d.find(path)->get<fk::OrderManager>(); }
+
+    // A copy of an item template put on a holder, as a station does.
+    void put(const std::string& holderPath, const std::string& item) {
+        eng::Object* on = d.find(holderPath);
+        auto& plate = *on->get<fk::OrderManager>();
+        eng::Object* copy = eng::instantiate(*d.engine().scenes().templateRoot(item), on);
+        ASSERT_TRUE(plate.AddIngredient(copy->get<fk::_IngredientDetail>()));
+        plate.isEmpty = false;
+    }
+
+    std::string text(const std::string& path) { return d.find(path)->get<eng::Text>()->text; }
+};
+
+}  // namespace kitchen_tests

@@ -1,0 +1,73 @@
+// The Stadium Snacks' and the Gourmet Bistro's gameplay scenes loaded at a
+// chosen level, with helpers that wait for a seated customer and put an item
+// on a holder the way a station does.
+#pragma once
+
+#include <string>
+
+#include "kitchen/customer_order_controller.hpp"
+#include "kitchen/game_manager.hpp"
+#include "kitchen/order_manager.hpp"
+#include "kitchen/worlds/register_sports_gourmet.hpp"
+#include "level_fixture.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/headless/test_driver.hpp"
+#include "platform/ui/graphic.hpp"
+#include "state/my_constants.hpp"
+
+namespace stands_tests {
+
+inline eng::DriverOptions standsContent() {
+    eng::DriverOptions o = testing_support::gameContent();
+    fk::registerSportsGourmetTypes();
+    return o;
+}
+
+struct StandLevel {
+    kitchen_tests::ConstantsGuard guard;
+    eng::TestDriver d{standsContent()};
+    fk::_GameManager* gm = nullptr;
+
+    StandLevel(const std::string& world, int level, int extraClients = 0, int target = 100) {
+        fk::MyConstants::CurrentWorld = world;
+        fk::MyConstants::CurrentLevel = level;
+        fk::MyConstants::currentWorldLEevelCount = level;
+        fk::MyConstants::TargetCoins = target;
+        fk::MyConstants::ExtraClient = extraClients;
+    }
+    void load(const std::string& scene) {
+        EXPECT_TRUE(d.loadScene(scene));
+        gm = &kitchen_tests::levelController(d);
+    }
+
+    // Waits for the next customer to sit down (bubble open).
+    fk::_CustomerOrderController& nextSeated(double limit = 60) {
+        size_t before = gm->Activecustomers.size();
+        EXPECT_TRUE(d.stepUntil([&] { return gm->Activecustomers.size() > before; }, static_cast<int>(limit * 60)));
+        fk::_CustomerOrderController& c = *gm->Activecustomers.back();
+        d.advance(0.4);
+        return c;
+    }
+
+    float fill(const fk::_CustomerOrderController& c) { return c.bar->get<eng::Image>()->fillAmount; }
+
+    fk::OrderManager& holder(const std::string& path) { return *d.find(path)->get<fk::OrderManager>(); }
+
+    void put(const std::string& holderPath, const std::string& item) {
+        eng::Object* on = d.find(holderPath);
+        auto& plate = *on->get<fk::OrderManager>();
+        eng::Object* copy = eng::instantiate(*d.engine().scenes().templateRoot(item), on);
+        ASSERT_TRUE(plate.AddIngredient(copy->get<fk::_IngredientDetail>()));
+        plate.isEmpty = false;
+    }
+
+    // Every part of the customer's first dish on the holder.
+    void putFirstDish(const std::string& holderPath, const fk::_CustomerOrderController& c) {
+        ASSERT_TRUE(c.order);
+        for (const auto& part : c.order->orders[0]->Ingredients) put(holderPath, part->object().name());
+    }
+
+    std::string text(const std::string& path) { return d.find(path)->get<eng::Text>()->text; }
+};
+
+}  // namespace stands_tests

@@ -1,0 +1,477 @@
+// The Burger Diner's and the Sweet Bakery's level controllers, customers and
+// serving holders in their real gameplay scenes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "burger_bakery_level.hpp"
+#include "kitchen/worlds/bakery_game_manager.hpp"
+#include "kitchen/worlds/burger_customers.hpp"
+#include "kitchen/worlds/burger_game_manager.hpp"
+#include "kitchen_play.hpp"
+#include "state/world_data_managers.hpp"
+
+using namespace kitchen_tests;
+using fk::LevelDetail;
+using fk::MyConstants;
+
+namespace {
+
+struct SceneCase {
+    const char* world;
+    const char* scene;
+};
+
+const SceneCase Burger{"City1", "City1GamePlay"};
+const SceneCase Bakery{"City4", "City4GamePlay"};
+
+class EachWorld : public ::testing::TestWithParam<SceneCase> {};
+
+}  // namespace
+
+TEST_P(EachWorld, StartUpShowsThePopUpCountsExtraClientsAndPlacesTheStarMarks) {
+    WorldLevel l(GetParam().world, 6, 2, 140);
+    l.load(GetParam().scene);
+    l.d.step();
+    // Level 6 of both tables has 8 entries; the interior adds 2.
+    EXPECT_EQ(l.gm->noOfCustomer, 10);
+    EXPECT_EQ(l.gm->TargetCoins, 140);
+    EXPECT_EQ(l.gm->customers.size(), 8u);
+    EXPECT_TRUE(l.d.find("/HUD/StartPopUp")->activeSelf());
+    EXPECT_EQ(l.text("/HUD/StartPopUp/Title"), "Level 6");
+    EXPECT_EQ(l.text("/HUD/StartPopUp/Target"), "140");
+    EXPECT_NEAR(l.gm->star1->parent()->localPosition().x, 300, 1e-3);
+    EXPECT_NEAR(l.gm->star2->parent()->localPosition().x, 375, 1e-2);
+    EXPECT_NEAR(l.gm->star3->parent()->localPosition().x, 450, 1e-3);
+
+    l.d.advance(3.9);
+    EXPECT_TRUE(l.d.find("/HUD/StartPopUp")->activeSelf());
+    EXPECT_TRUE(l.gm->Activecustomers.empty());
+    l.d.advance(0.2);
+    EXPECT_FALSE(l.d.find("/HUD/StartPopUp")->activeSelf());
+    EXPECT_EQ(l.gm->customerLeft, 10);
+    EXPECT_EQ(l.gm->slots.size(), 4u);
+    EXPECT_TRUE(l.gm->isInvoking("AddCustomer"));
+}
+
+TEST_P(EachWorld, EveryLevelOfTheTableIsPresent) {
+    WorldLevel l(GetParam().world, 40);
+    l.load(GetParam().scene);
+    auto* table = fk::customerOrderArray::_customerOrderArray.get();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->levels.size(), 40u);
+    EXPECT_EQ(table->currentLevel()->customers.size(), 16u);
+    EXPECT_EQ(table->currentLevel()->difficulty, LevelDetail::Difficulty::Hard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, EachWorld, ::testing::Values(Burger, Bakery),
+                         [](const auto& info) { return std::string(info.param.world); });
+
+TEST(WorldSpawnInterval, DrawsFromEachWorldsTable) {
+    WorldLevel l("City1", 1);  // a running engine for the random draws
+    using D = LevelDetail::Difficulty;
+    struct Row {
+        D difficulty;
+        std::set<float> burger, bakery;  // empty: a span
+    };
+    const Row rows[] = {
+        {D::Hard, {}, {1}},
+        {D::Intermediate, {6, 7, 8}, {9}},
+        {D::Normal, {5}, {5, 6}},
+        {D::Easy, {8, 9}, {9, 10}},
+    };
+    for (const Row& row : rows) {
+        std::set<float> seenBurger, seenBakery;
+        for (int i = 0; i < 200; ++i) {
+            float b = fk::BurgerGameManager::spawnInterval(row.difficulty);
+            if (row.burger.empty()) {
+                EXPECT_GE(b, 0.5f);
+                EXPECT_LE(b, 2.f);
+            } else {
+                seenBurger.insert(b);
+            }
+            seenBakery.insert(fk::BakeryGameManager::spawnInterval(row.difficulty));
+        }
+        if (!row.burger.empty()) {
+            EXPECT_EQ(seenBurger, row.burger) << static_cast<int>(row.difficulty);
+        }
+        EXPECT_EQ(seenBakery, row.bakery) << static_cast<int>(row.difficulty);
+    }
+}
+
+TEST(BurgerStart, TheNonStickGrillShowsOnlyWhenSwitchedOn) {
+    for (int value : {-1, 0, 2, 1}) {
+        WorldLevel l("City1", 3);
+        if (value >= 0) l.d.engine().prefs().setInt("City1BurnProof", value);
+        l.load("City1GamePlay");
+        l.d.step();
+        EXPECT_EQ(l.d.find("/Grill/GrillImage")->activeSelf(), value == 1) << value;
+        EXPECT_EQ(l.d.find("/Grill/Lock")->activeSelf(), value != 1) << value;
+    }
+}
+
+TEST(WorldStart, ATutorialThatEndsLaterAddsNoSecondSchedule) {
+    for (const char* scene : {"City1GamePlay", "City4GamePlay"}) {
+        WorldLevel l(scene == std::string("City1GamePlay") ? "City1" : "City4", 7);
+        l.load(scene);
+        l.d.advance(4.1);
+        ASSERT_TRUE(l.gm->isInvoking("AddCustomer")) << scene;
+        // The world's start marked the normal game as started.
+        l.gm->cancelInvoke("AddCustomer");
+        l.gm->startNorMalGame();
+        EXPECT_FALSE(l.gm->isInvoking("AddCustomer")) << scene;
+    }
+}
+
+// ---- patience
+
+namespace {
+
+struct Seated {
+    WorldLevel l;
+    fk::_CustomerOrderController* c = nullptr;
+    Seated(const char* world, const char* scene, int level = 9) : l(world, level) {
+        l.load(scene);
+        l.d.advance(4.0);
+        l.gm->customers = {l.gm->CustomersPrefab[1]};
+        c = &l.nextSeated();
+        l.gm->cancelInvoke("AddCustomer");
+        c->CustomerPatience = 40;
+        c->setPatienceUsed(0);
+        c->bar->get<eng::Image>()->fillAmount = 1;
+    }
+};
+
+}  // namespace
+
+TEST_P(EachWorld, PatienceTurnsYellowRedAndLeavesAtItsEnd) {
+    Seated s(GetParam().world, GetParam().scene);
+    auto& c = *s.c;
+    s.l.d.advance(19.9);
+    EXPECT_TRUE(c.idle);
+    EXPECT_FALSE(c.frustrate);
+    s.l.d.advance(0.2);
+    EXPECT_TRUE(c.frustrate);
+    EXPECT_FALSE(c.idle);
+    s.l.d.advance(7.75);
+    EXPECT_FALSE(c.angry);
+    s.l.d.advance(0.2);
+    EXPECT_TRUE(c.angry);
+    EXPECT_NEAR(s.l.fill(c), 1 - c.patienceUsed(), 1e-3);
+    s.l.d.advance(11.8);
+    EXPECT_FALSE(c.isleaving);
+    s.l.d.advance(0.3);
+    EXPECT_TRUE(c.isleaving);
+}
+
+TEST_P(EachWorld, ExactlyTheThresholdIsTheRedBandNotTheEnd) {
+    Seated s(GetParam().world, GetParam().scene);
+    s.c->setPatienceUsed(0.7f);
+    s.l.d.step();
+    EXPECT_TRUE(s.c->angry);
+    EXPECT_FALSE(s.c->isleaving);
+}
+
+TEST_P(EachWorld, ThePauseFlagHoldsThePatience) {
+    Seated s(GetParam().world, GetParam().scene);
+    auto& hub = addUiHub();
+    hub.GamePause = true;
+    s.l.d.advance(30);
+    EXPECT_FLOAT_EQ(s.c->patienceUsed(), 0);
+    hub.GamePause = false;
+    s.l.d.advance(1);
+    EXPECT_GT(s.c->patienceUsed(), 0);
+}
+
+TEST_P(EachWorld, TheBarLookFollowsTheBand) {
+    Seated s(GetParam().world, GetParam().scene);
+    auto& image = *s.c->bar->get<eng::Image>();
+    bool bySprite = std::string(GetParam().world) == "City1";
+    auto look = [&] { return bySprite ? image.picture.name : std::to_string(image.color.g); };
+    std::string green = look();
+    s.c->setPatienceUsed(0.55f);
+    s.l.d.step();
+    std::string yellow = look();
+    s.c->setPatienceUsed(0.75f);
+    s.l.d.step();
+    std::string red = look();
+    EXPECT_NE(green, yellow);
+    EXPECT_NE(yellow, red);
+    if (bySprite) {
+        EXPECT_EQ(green, s.c->greenbar.name);
+        EXPECT_EQ(yellow, s.c->yellowbar.name);
+        EXPECT_EQ(red, s.c->redbar.name);
+    } else {
+        EXPECT_EQ(image.color, (eng::Color{1, 0, 0, 1}));
+    }
+}
+
+TEST_P(EachWorld, TheLevelEndSendsEverySeatedCustomerOutTowardsNegativeX) {
+    Seated s(GetParam().world, GetParam().scene);
+    s.l.gm->EndGame = true;
+    s.l.d.step();
+    EXPECT_TRUE(s.c->isleaving);
+    EXPECT_EQ(s.c->randomDirection, 1);
+}
+
+TEST_P(EachWorld, TheLevelEndWaitsForTheNextFrameThatIsNotPaused) {
+    Seated s(GetParam().world, GetParam().scene);
+    auto& hub = addUiHub();
+    hub.GamePause = true;
+    s.l.gm->EndGame = true;
+    s.l.d.advance(1);
+    EXPECT_FALSE(s.c->isleaving);
+    hub.GamePause = false;
+    s.l.d.step();
+    EXPECT_TRUE(s.c->isleaving);
+}
+
+// ---- tips
+
+TEST(BakeryTips, ByLevelAndFill) {
+    struct Row {
+        int level;
+        float fill;
+        int bonus;
+        float toTotal;
+        int toBill;
+    };
+    const Row rows[] = {
+        {1, 1, 0, 25, 20}, {1, 0.5f, 0, 12, 10}, {2, 1, 0, 15, 15}, {3, 1, 0, 10, 10}, {9, 0.75f, 2, 9, 9},
+    };
+    for (const Row& row : rows) {
+        Seated s(Bakery.world, Bakery.scene, row.level);
+        MyConstants::TipAmount = row.bonus;
+        s.l.gm->tip = 0;
+        s.c->cost = 0;
+        s.c->bar->get<eng::Image>()->fillAmount = row.fill;
+        s.c->Give_Tips();
+        EXPECT_FLOAT_EQ(s.l.gm->tip, row.toTotal) << row.level << " " << row.fill;
+        EXPECT_EQ(s.c->cost, row.toBill) << row.level << " " << row.fill;
+        EXPECT_TRUE(s.c->hasTip);
+    }
+}
+
+TEST(BurgerTips, ByTheCustomersFactorOfTheBill) {
+    Seated s(Burger.world, Burger.scene);
+    MyConstants::TipAmount = 2;
+    s.c->_tipMultiple = 0.5f;
+    s.c->cost = 30;
+    s.l.gm->tip = 0;
+    s.c->Give_Tips();
+    EXPECT_FLOAT_EQ(s.l.gm->tip, 18);
+    EXPECT_EQ(s.c->cost, 48);
+    EXPECT_TRUE(s.c->hasTip);
+}
+
+TEST(WorldCustomers, StartUpSetsTheCoinPlaceAndTheGreenLook) {
+    {
+        Seated burger(Burger.world, Burger.scene);
+        EXPECT_EQ(burger.c->coinPosition, (eng::Vec3{-0.8f, 1.6f, 0}));
+        EXPECT_EQ(burger.c->bar->get<eng::Image>()->picture.name, burger.c->greenbar.name);
+        // The template's two chimes are kept; the voice is added only to an empty list.
+        EXPECT_EQ(burger.c->happySounds.size(), 2u);
+    }
+    Seated bakery(Bakery.world, Bakery.scene);
+    EXPECT_EQ(bakery.c->coinPosition, (eng::Vec3{-0.86f, 1.64f, 0}));
+    EXPECT_EQ(bakery.c->bar->get<eng::Image>()->color, (eng::Color{0, 1, 0, 1}));
+}
+
+// ---- special customers
+
+namespace {
+
+// A Burger level with an ordinary customer and a special one seated.
+struct WithSpecial {
+    WorldLevel l{"City1", 21};
+    fk::_CustomerOrderController* other = nullptr;
+    fk::_CustomerOrderController* special = nullptr;
+    explicit WithSpecial(int specialIndex) {
+        l.load("City1GamePlay");
+        l.d.advance(4.0);
+        l.gm->customers = {l.gm->CustomersPrefab[0]};
+        other = &l.nextSeated();
+        l.gm->customers = {l.gm->SpecialCustomers[static_cast<size_t>(specialIndex)]};
+        special = &l.nextSeated();
+        l.gm->cancelInvoke("AddCustomer");
+        for (auto* c : {other, special}) {
+            c->CustomerPatience = 40;
+            c->setPatienceUsed(0);
+        }
+    }
+};
+
+}  // namespace
+
+TEST(BurgerCelebrity, HoldsTheOthersUntilItsBarPassesHalf) {
+    WithSpecial w(0);
+    ASSERT_TRUE(w.special->isCelebrity);
+    EXPECT_TRUE(w.l.gm->CelebrityOn);
+    w.l.d.advance(10);
+    EXPECT_FLOAT_EQ(w.other->patienceUsed(), 0);
+    EXPECT_GT(w.special->patienceUsed(), 0.2f);
+    w.l.d.advance(10.5);  // the celebrity passes half
+    EXPECT_FALSE(w.l.gm->CelebrityOn);
+    float held = w.other->patienceUsed();
+    w.l.d.advance(1);
+    EXPECT_GT(w.other->patienceUsed(), held);
+}
+
+TEST(BurgerCelebrity, TheLevelEndSendsOutTheHeldCustomersToo) {
+    WithSpecial w(0);
+    w.l.gm->EndGame = true;
+    w.l.d.step();
+    EXPECT_TRUE(w.other->isleaving);
+    EXPECT_TRUE(w.special->isleaving);
+}
+
+TEST(BurgerSmelly, UpsetsTheOthersButNotItself) {
+    WithSpecial w(1);
+    ASSERT_TRUE(w.special->isSmelly);
+    EXPECT_TRUE(w.l.gm->SmellyOn);
+    w.l.d.step();
+    EXPECT_TRUE(w.other->frustrate);
+    EXPECT_FALSE(w.other->idle);
+    EXPECT_TRUE(w.special->idle);
+    EXPECT_FALSE(w.special->frustrate);
+    // Once the smelly one has gone the others calm down below half.
+    w.special->Check_ForSpecialCustomers(false);
+    w.l.d.step();
+    EXPECT_TRUE(w.other->idle);
+}
+
+// ---- serving holders
+
+namespace {
+
+struct BinCase {
+    const char* world;
+    const char* scene;
+    const char* plate;
+    const char* item;
+    double gap;
+    bool binned;
+};
+
+class DoubleTap : public ::testing::TestWithParam<BinCase> {};
+
+}  // namespace
+
+TEST_P(DoubleTap, BinsOnlyWithinTheWorldsWindow) {
+    const BinCase& c = GetParam();
+    WorldLevel l(c.world, 9);
+    l.load(c.scene);
+    l.d.advance(4.0);
+    l.gm->cancelInvoke("AddCustomer");  // nobody to serve
+    l.gm->TotalCoin(100);
+    l.put(c.plate, c.item);
+    fk::OrderManager& plate = l.holder(c.plate);
+    plate.onTap();
+    l.d.advance(c.gap);
+    plate.onTap();
+    l.d.step();
+    EXPECT_EQ(plate.isBinning(), c.binned) << c.plate << " " << c.gap;
+    EXPECT_EQ(l.gm->TotalCoin() < 100, c.binned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, DoubleTap,
+    ::testing::Values(BinCase{"City1", "City1GamePlay", "/Plates/P1", "BurgerItem3", 0.4, true},
+                      BinCase{"City1", "City1GamePlay", "/Plates/P1", "BurgerItem3", 0.6, false},
+                      BinCase{"City4", "City4GamePlay", "/CakePlates/K1", "BakeryItem2", 0.4, false},
+                      BinCase{"City4", "City4GamePlay", "/CakePlates/K1", "BakeryItem2", 0.2, true}));
+
+TEST(DoubleTap, AHolderThatCannotGoInTheBinNeverDoes) {
+    WorldLevel l("City1", 9);
+    l.load("City1GamePlay");
+    l.d.advance(4.0);
+    l.gm->cancelInvoke("AddCustomer");
+    l.put("/Plates/P2", "BurgerItem3");
+    fk::OrderManager& plate = l.holder("/Plates/P2");
+    plate.CantGoInBin = true;
+    for (int i = 0; i < 6; ++i) {
+        plate.onTap();
+        l.d.advance(0.1);
+    }
+    EXPECT_FALSE(plate.isBinning());
+}
+
+namespace {
+
+struct FlightCase {
+    const char* world;
+    const char* scene;
+    const char* plate;
+    float dx, dy;
+};
+
+class Flight : public ::testing::TestWithParam<FlightCase> {};
+
+}  // namespace
+
+TEST_P(Flight, EndsLeftOfAndAboveTheCustomerAndASecondTapBinsNothing) {
+    const FlightCase& f = GetParam();
+    WorldLevel l(f.world, 1);
+    l.load(f.scene);
+    l.d.advance(4.0);
+    fk::_CustomerOrderController& c = l.nextSeated();
+    l.gm->cancelInvoke("AddCustomer");
+    ASSERT_TRUE(c.order);
+    for (const auto& part : c.order->orders[0]->Ingredients) l.put(f.plate, part->object().name());
+    fk::OrderManager& plate = l.holder(f.plate);
+    ASSERT_TRUE(c.OrderMatch(plate.Ingredients, false)) << c.order->orders[0]->object().name() << " " << plate.Ingredients.size() << " " << c.isOnSeat << c.isleaving << c.remainingOrders;
+    plate.onTap();
+    ASSERT_TRUE(plate.serving);
+    l.d.advance(0.1);
+    plate.onTap();  // within the window, during the flight
+    l.d.advance(0.21);
+    eng::Vec3 at = plate.object().position();
+    eng::Vec3 to = c.object().position();
+    EXPECT_NEAR(at.x, to.x + f.dx, 0.05);
+    EXPECT_NEAR(at.y, to.y + f.dy, 0.05);
+    EXPECT_FALSE(plate.isBinning());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, Flight,
+    ::testing::Values(FlightCase{"City1", "City1GamePlay", "/Plates/P1", -1.5f, 3},
+                      FlightCase{"City4", "City4GamePlay", "/CakePlates/K1", -1.3f, 2}),
+    [](const auto& info) { return std::string(info.param.world); });
+
+// ---- won levels
+
+TEST(WonLevel, RecordsServedCustomersAndStarsInTheWorldsRecord) {
+    struct Row {
+        const char* world;
+        const char* scene;
+        bool star2, star3;
+        int stars;
+    };
+    const Row rows[] = {{"City1", "City1GamePlay", true, true, 3}, {"City4", "City4GamePlay", false, false, 1},
+                        {"City1", "City1GamePlay", true, false, 2}};
+    for (const Row& row : rows) {
+        WorldLevel l(row.world, 3);
+        l.load(row.scene);
+        l.d.step();
+        fk::DataController* record = row.world == std::string("City1")
+                                         ? static_cast<fk::DataController*>(
+                                               fk::DovaRureDataController::_dovaRureDataController.get())
+                                         : fk::BakeryDataManager::_BakeryDataController.get();
+        ASSERT_NE(record, nullptr) << row.world;
+        int served = record->count1;
+        l.gm->customerServed = 5;
+        l.gm->star2got = row.star2;
+        l.gm->star3got = row.star3;
+        l.gm->OnWinExtraWork();
+        EXPECT_EQ(record->count1, served + 5) << row.world;
+        EXPECT_EQ(record->Levelstars[2], row.stars) << row.world;
+
+        int tasks = record->NoOfTaskCompleted;
+        l.gm->UpdateTaskCount();
+        EXPECT_EQ(record->NoOfTaskCompleted, tasks + 1);
+        int cupcakes = l.gm->GetCupcakeCount();
+        l.gm->UpdateCupcake();
+        EXPECT_EQ(l.gm->GetCupcakeCount(), cupcakes - 1);
+    }
+}

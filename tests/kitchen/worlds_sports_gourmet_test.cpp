@@ -1,0 +1,409 @@
+// The Stadium Snacks' and the Gourmet Bistro's level controllers, customers and
+// serving holders in their real gameplay scenes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "kitchen/worlds/gourmet_game_manager.hpp"
+#include "kitchen/worlds/sports_game_manager.hpp"
+#include "kitchen_play.hpp"
+#include "sports_gourmet_level.hpp"
+#include "state/world_data_managers.hpp"
+
+using namespace stands_tests;
+using fk::LevelDetail;
+using fk::MyConstants;
+
+namespace {
+
+struct SceneCase {
+    const char* world;
+    const char* scene;
+    size_t seats;
+    size_t lastLevelCustomers;  // level 40, a Hard level
+    bool bySprite;              // the bar swaps sprites rather than colours
+    eng::Vec3 coinPosition;
+    const char* plate;
+    const char* item;
+};
+
+const SceneCase Sports{"City2", "City2GamePlay", 5, 17, false, {-0.8f, 0.45f, 0}, "/BratTrays/B1", "SportsItem3"};
+const SceneCase Gourmet{"City3", "City3GamePlay", 4, 16, true, {-0.8f, 1.4f, 0}, "/FinePlates/FP1", "GourmetItem3"};
+
+class EachStand : public ::testing::TestWithParam<SceneCase> {};
+
+std::string worldName(const ::testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.world); }
+
+}  // namespace
+
+TEST_P(EachStand, TheSceneAndItsTemplatesLoadClean) {
+    StandLevel l(GetParam().world, 1);
+    eng::ContentReport report = l.d.engine().scenes().checkScene(GetParam().scene);
+    for (const auto& e : report.errors) ADD_FAILURE() << e;
+}
+
+TEST_P(EachStand, StartUpShowsThePopUpCountsExtraClientsAndPlacesTheStarMarks) {
+    StandLevel l(GetParam().world, 6, 2, 140);
+    l.load(GetParam().scene);
+    l.d.step();
+    // Level 6 of both tables has 8 entries; the interior adds 2.
+    EXPECT_EQ(l.gm->noOfCustomer, 10);
+    EXPECT_EQ(l.gm->TargetCoins, 140);
+    EXPECT_EQ(l.gm->customers.size(), 8u);
+    EXPECT_TRUE(l.d.find("/HUD/StartPopUp")->activeSelf());
+    EXPECT_EQ(l.text("/HUD/StartPopUp/Title"), "Level 6");
+    EXPECT_EQ(l.text("/HUD/StartPopUp/Target"), "140");
+    EXPECT_NEAR(l.gm->star1->parent()->localPosition().x, 300, 1e-3);
+    EXPECT_NEAR(l.gm->star2->parent()->localPosition().x, 375, 1e-2);
+    EXPECT_NEAR(l.gm->star3->parent()->localPosition().x, 450, 1e-3);
+
+    l.d.advance(3.9);
+    EXPECT_TRUE(l.d.find("/HUD/StartPopUp")->activeSelf());
+    EXPECT_TRUE(l.gm->Activecustomers.empty());
+    l.d.advance(0.2);
+    EXPECT_FALSE(l.d.find("/HUD/StartPopUp")->activeSelf());
+    EXPECT_EQ(l.gm->customerLeft, 10);
+    EXPECT_EQ(l.gm->slots.size(), GetParam().seats);
+    EXPECT_TRUE(l.gm->isInvoking("AddCustomer"));
+}
+
+TEST_P(EachStand, EveryLevelOfTheTableIsPresent) {
+    StandLevel l(GetParam().world, 40);
+    l.load(GetParam().scene);
+    auto* table = fk::customerOrderArray::_customerOrderArray.get();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->levels.size(), 40u);
+    EXPECT_EQ(table->currentLevel()->customers.size(), GetParam().lastLevelCustomers);
+    EXPECT_EQ(table->currentLevel()->difficulty, LevelDetail::Difficulty::Hard);
+}
+
+// A tutorial that ends after the world's start finds the normal schedule
+// already open and adds no second one.
+TEST_P(EachStand, TheWorldStartLeavesNoSecondScheduleForALateTutorial) {
+    StandLevel l(GetParam().world, 7);
+    l.load(GetParam().scene);
+    l.d.advance(4.1);
+    ASSERT_TRUE(l.gm->isInvoking("AddCustomer"));
+    l.gm->cancelInvoke("AddCustomer");
+    l.gm->startNorMalGame();
+    EXPECT_FALSE(l.gm->isInvoking("AddCustomer"));
+}
+
+TEST(StandSpawnInterval, DrawsFromEachStandsTable) {
+    StandLevel l("City2", 1);  // a running engine for the random draws
+    using D = LevelDetail::Difficulty;
+    struct Row {
+        D difficulty;
+        std::set<float> sports, gourmet;  // an empty Sports set: the span 0.5 to 1
+    };
+    const Row rows[] = {
+        {D::Hard, {}, {1}},
+        {D::Intermediate, {6}, {9}},
+        {D::Normal, {5}, {5, 6}},
+        {D::Easy, {7}, {9, 10}},
+    };
+    for (const Row& row : rows) {
+        std::set<float> seenSports, seenGourmet;
+        for (int i = 0; i < 200; ++i) {
+            float s = fk::SportsGameManager::spawnInterval(row.difficulty);
+            if (row.sports.empty()) {
+                EXPECT_GE(s, 0.5f);
+                EXPECT_LE(s, 1.f);
+            } else {
+                seenSports.insert(s);
+            }
+            seenGourmet.insert(fk::GourmetGameManager::spawnInterval(row.difficulty));
+        }
+        if (!row.sports.empty()) {
+            EXPECT_EQ(seenSports, row.sports) << static_cast<int>(row.difficulty);
+        }
+        EXPECT_EQ(seenGourmet, row.gourmet) << static_cast<int>(row.difficulty);
+    }
+}
+
+// The bistro counts its customers in the table set on the controller itself.
+TEST(GourmetStart, CountsTheCustomersOfItsOwnLevelTable) {
+    StandLevel l("City3", 6, 1);
+    std::ifstream in(std::string(FK_SOURCE_CONTENT_DIR) + "/scenes/City3GamePlay.json");
+    nlohmann::json scene = nlohmann::json::parse(in);
+    for (auto& o : scene["objects"])
+        if (o["name"] == "LevelController") o["components"][0].erase("levelInfo");
+    l.d.engine().scenes().addSceneSource("BistroWithoutTable", scene.dump());
+    l.load("BistroWithoutTable");
+    l.d.step();
+    EXPECT_EQ(l.gm->noOfCustomer, 1) << "only the interior's extra customer";
+}
+
+// ---- patience
+
+namespace {
+
+struct Seated {
+    StandLevel l;
+    fk::_CustomerOrderController* c = nullptr;
+    Seated(const char* world, const char* scene, int level = 9) : l(world, level) {
+        l.load(scene);
+        l.d.advance(4.0);
+        l.gm->customers = {l.gm->CustomersPrefab[1]};
+        c = &l.nextSeated();
+        l.gm->cancelInvoke("AddCustomer");
+        c->CustomerPatience = 40;
+        c->setPatienceUsed(0);
+        c->bar->get<eng::Image>()->fillAmount = 1;
+    }
+};
+
+}  // namespace
+
+TEST_P(EachStand, PatienceTurnsYellowRedAndLeavesAtItsEnd) {
+    Seated s(GetParam().world, GetParam().scene);
+    auto& c = *s.c;
+    s.l.d.advance(19.9);
+    EXPECT_TRUE(c.idle);
+    EXPECT_FALSE(c.frustrate);
+    s.l.d.advance(0.2);
+    EXPECT_TRUE(c.frustrate);
+    EXPECT_FALSE(c.idle);
+    s.l.d.advance(7.75);
+    EXPECT_FALSE(c.angry);
+    s.l.d.advance(0.2);
+    EXPECT_TRUE(c.angry);
+    EXPECT_NEAR(s.l.fill(c), 1 - c.patienceUsed(), 1e-3);
+    s.l.d.advance(11.8);
+    EXPECT_FALSE(c.isleaving);
+    s.l.d.advance(0.3);
+    EXPECT_TRUE(c.isleaving);
+}
+
+TEST_P(EachStand, ExactlyTheThresholdIsTheRedBandNotTheEnd) {
+    Seated s(GetParam().world, GetParam().scene);
+    s.c->setPatienceUsed(0.7f);
+    s.l.d.step();
+    EXPECT_TRUE(s.c->angry);
+    EXPECT_FALSE(s.c->isleaving);
+}
+
+TEST_P(EachStand, ThePauseFlagHoldsThePatience) {
+    Seated s(GetParam().world, GetParam().scene);
+    auto& hub = kitchen_tests::addUiHub();
+    hub.GamePause = true;
+    s.l.d.advance(30);
+    EXPECT_FLOAT_EQ(s.c->patienceUsed(), 0);
+    hub.GamePause = false;
+    s.l.d.advance(1);
+    EXPECT_GT(s.c->patienceUsed(), 0);
+}
+
+TEST_P(EachStand, TheBarLookFollowsTheBand) {
+    Seated s(GetParam().world, GetParam().scene);
+    auto& image = *s.c->bar->get<eng::Image>();
+    bool bySprite = GetParam().bySprite;
+    auto look = [&] { return bySprite ? image.picture.name : std::to_string(image.color.g); };
+    std::string green = look();
+    s.c->setPatienceUsed(0.55f);
+    s.l.d.step();
+    std::string yellow = look();
+    s.c->setPatienceUsed(0.75f);
+    s.l.d.step();
+    std::string red = look();
+    EXPECT_NE(green, yellow);
+    EXPECT_NE(yellow, red);
+    if (bySprite) {
+        EXPECT_EQ(green, s.c->greenbar.name);
+        EXPECT_EQ(yellow, s.c->yellowbar.name);
+        EXPECT_EQ(red, s.c->redbar.name);
+    } else {
+        EXPECT_EQ(image.color, (eng::Color{1, 0, 0, 1}));
+    }
+}
+
+TEST_P(EachStand, StartUpSetsTheCoinPlaceAndTheGreenLook) {
+    Seated s(GetParam().world, GetParam().scene);
+    EXPECT_EQ(s.c->coinPosition, GetParam().coinPosition);
+    EXPECT_FLOAT_EQ(s.c->CONSTANT_CUSTOMER_PATIENCE, 40);
+    auto& image = *s.c->bar->get<eng::Image>();
+    if (GetParam().bySprite) {
+        EXPECT_EQ(image.picture.name, s.c->greenbar.name);
+    } else {
+        EXPECT_EQ(image.color, (eng::Color{0, 1, 0, 1}));
+    }
+}
+
+// Only the bistro's guests take the yellow look while a smelly customer sits.
+TEST_P(EachStand, ASmellyCustomerUpsetsOnlyBistroGuests) {
+    Seated s(GetParam().world, GetParam().scene);
+    s.l.gm->SmellyOn = true;
+    s.l.d.step();
+    bool upset = std::string(GetParam().world) == "City3";
+    EXPECT_EQ(s.c->frustrate, upset);
+    EXPECT_EQ(s.c->idle, !upset);
+}
+
+TEST_P(EachStand, TheLevelEndSendsEverySeatedCustomerOutTowardsNegativeX) {
+    Seated s(GetParam().world, GetParam().scene);
+    s.l.gm->EndGame = true;
+    s.l.d.step();
+    EXPECT_TRUE(s.c->isleaving);
+    EXPECT_EQ(s.c->randomDirection, 1);
+}
+
+// A customer held by a celebrity still walks out when the level ends.
+TEST_P(EachStand, TheLevelEndComesBeforeTheCelebrityHold) {
+    Seated s(GetParam().world, GetParam().scene);
+    s.l.gm->CelebrityOn = true;
+    s.l.d.advance(1);
+    EXPECT_FLOAT_EQ(s.c->patienceUsed(), 0) << "held";
+    s.l.gm->EndGame = true;
+    s.l.d.step();
+    EXPECT_TRUE(s.c->isleaving);
+}
+
+TEST_P(EachStand, TheLevelEndWaitsForTheNextFrameThatIsNotPaused) {
+    Seated s(GetParam().world, GetParam().scene);
+    auto& hub = kitchen_tests::addUiHub();
+    hub.GamePause = true;
+    s.l.gm->EndGame = true;
+    s.l.d.advance(1);
+    EXPECT_FALSE(s.c->isleaving);
+    hub.GamePause = false;
+    s.l.d.step();
+    EXPECT_TRUE(s.c->isleaving);
+}
+
+// ---- tips
+
+TEST_P(EachStand, TipsByLevelAndFill) {
+    struct Row {
+        int level;
+        float fill;
+        int bonus;
+        float toTotal;
+        int toBill;
+    };
+    const Row rows[] = {
+        {1, 1, 0, 25, 20}, {1, 0.5f, 0, 12, 10}, {2, 1, 0, 15, 15}, {3, 1, 0, 10, 10}, {9, 0.75f, 2, 9, 9},
+    };
+    for (const Row& row : rows) {
+        Seated s(GetParam().world, GetParam().scene, row.level);
+        MyConstants::TipAmount = row.bonus;
+        s.l.gm->tip = 0;
+        s.c->cost = 0;
+        s.c->bar->get<eng::Image>()->fillAmount = row.fill;
+        s.c->Give_Tips();
+        EXPECT_FLOAT_EQ(s.l.gm->tip, row.toTotal) << row.level << " " << row.fill;
+        EXPECT_EQ(s.c->cost, row.toBill) << row.level << " " << row.fill;
+        EXPECT_TRUE(s.c->hasTip);
+    }
+}
+
+// ---- serving holders
+
+TEST_P(EachStand, ASecondTapWithinHalfASecondBins) {
+    for (double gap : {0.4, 0.6}) {
+        StandLevel l(GetParam().world, 9);
+        l.load(GetParam().scene);
+        l.d.advance(4.0);
+        l.gm->cancelInvoke("AddCustomer");  // nobody to serve
+        l.gm->TotalCoin(100);
+        l.put(GetParam().plate, GetParam().item);
+        fk::OrderManager& plate = l.holder(GetParam().plate);
+        plate.onTap();
+        l.d.advance(gap);
+        plate.onTap();
+        l.d.step();
+        bool binned = gap < 0.5;
+        EXPECT_EQ(plate.isBinning(), binned) << gap;
+        EXPECT_EQ(l.gm->TotalCoin() < 100, binned) << gap;
+    }
+}
+
+TEST(SportsHolders, AShirtHangerIsNeverBinned) {
+    StandLevel l("City2", 9);
+    l.load("City2GamePlay");
+    l.d.advance(4.0);
+    l.gm->cancelInvoke("AddCustomer");
+    l.put("/ShirtHangers/H1", "SportsItem6");
+    fk::OrderManager& hanger = l.holder("/ShirtHangers/H1");
+    for (int i = 0; i < 6; ++i) {
+        hanger.onTap();
+        l.d.advance(0.1);
+    }
+    EXPECT_FALSE(hanger.isBinning());
+}
+
+namespace {
+
+struct FlightCase {
+    const char* world;
+    const char* scene;
+    const char* plate;
+    float dx, dy;
+    float scale;  // the size it flies at
+};
+
+class StandFlight : public ::testing::TestWithParam<FlightCase> {};
+
+}  // namespace
+
+TEST_P(StandFlight, EndsBesideTheCustomerAtItsSizeAndASecondTapBinsNothing) {
+    const FlightCase& f = GetParam();
+    StandLevel l(f.world, 1);
+    l.load(f.scene);
+    l.d.advance(4.0);
+    fk::_CustomerOrderController& c = l.nextSeated();
+    l.gm->cancelInvoke("AddCustomer");
+    l.putFirstDish(f.plate, c);
+    fk::OrderManager& plate = l.holder(f.plate);
+    ASSERT_TRUE(c.OrderMatch(plate.Ingredients, false));
+    plate.onTap();
+    ASSERT_TRUE(plate.serving);
+    l.d.advance(0.1);
+    plate.onTap();  // within the window, during the flight
+    l.d.advance(0.21);
+    eng::Vec3 at = plate.object().position();
+    eng::Vec3 to = c.object().position();
+    EXPECT_NEAR(at.x, to.x + f.dx, 0.05);
+    EXPECT_NEAR(at.y, to.y + f.dy, 0.05);
+    EXPECT_NEAR(plate.object().localScale().x, f.scale, 1e-3);
+    EXPECT_FALSE(plate.isBinning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stands, StandFlight,
+                         ::testing::Values(FlightCase{"City2", "City2GamePlay", "/BratTrays/B1", -1.5f, 1, 1},
+                                           FlightCase{"City2", "City2GamePlay", "/ShirtHangers/H1", -1.5f, 1, 0.6f},
+                                           FlightCase{"City3", "City3GamePlay", "/FinePlates/FP1", -1.5f, 3, 1}),
+                         [](const auto& info) {
+                             std::string p = info.param.plate;
+                             return std::string(info.param.world) + "_" + p.substr(p.rfind('/') + 1);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Stands, EachStand, ::testing::Values(Sports, Gourmet), worldName);
+
+// ---- a won level
+
+// The stadium's count1 counts merchandise, so a won level leaves it alone;
+// the bistro adds the customers served.
+TEST(StandsWonLevel, CustomersServedReachOnlyTheBistroRecord) {
+    struct Row {
+        const char* world;
+        const char* scene;
+        int count1After;
+    };
+    for (const Row& row : {Row{"City2", "City2GamePlay", 4}, Row{"City3", "City3GamePlay", 11}}) {
+        StandLevel l(row.world, 3);
+        l.load(row.scene);
+        eng::Object* holder = eng::createObject("Record");
+        fk::DataController* record =
+            std::string(row.world) == "City2"
+                ? static_cast<fk::DataController*>(holder->add<fk::SportsGameplayDataManager>())
+                : holder->add<fk::GourmetDataManager>();
+        l.d.step();
+        record->count1 = 4;
+        record->CupcakeCount = 5;
+        ASSERT_EQ(l.gm->GetCupcakeCount(), 5) << row.world << ": the controller reads its own world's record";
+        l.gm->customerServed = 7;
+        l.gm->OnWinExtraWork();
+        EXPECT_EQ(record->count1, row.count1After) << row.world;
+    }
+}

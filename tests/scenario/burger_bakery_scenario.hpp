@@ -1,0 +1,77 @@
+// Plays a Burger Diner or Sweet Bakery level in its real scene: every customer
+// but the ones a scenario keeps waiting is served dish by dish from one plate as
+// soon as it sits, and its coin is collected at once, so the schedule runs
+// through the whole level.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kitchen/burger_bakery_level.hpp"
+#include "kitchen/coin_tap.hpp"
+
+namespace scenario_tests {
+
+struct Played {
+    std::vector<double> arrivals;  // when each customer was made, in game seconds
+    std::vector<int> expectedCoins, coins;
+};
+
+// Runs the level for `seconds`; `waits(c)` keeps a customer unserved; `tip(c,
+// bill, fill)` gives the tip expected when its last dish is served.
+inline Played play(kitchen_tests::WorldLevel& l, const std::string& plate, double seconds,
+                   const std::function<bool(fk::_CustomerOrderController&)>& waits,
+                   const std::function<int(fk::_CustomerOrderController&, int, float)>& tip) {
+    Played out;
+    // Refs, not pointers: a new customer may take a gone one's address.
+    std::vector<eng::Ref<fk::_CustomerOrderController>> handled;
+    auto done = [&](fk::_CustomerOrderController* c) {
+        for (auto& h : handled)
+            if (h.get() == c) return true;
+        return false;
+    };
+    int left = l.gm->customerLeft;
+    double until = l.d.engine().time.time + seconds;
+    while (l.d.engine().time.time < until) {
+        l.d.step();
+        if (l.gm->customerLeft < left) {
+            for (int k = l.gm->customerLeft; k < left; ++k) out.arrivals.push_back(l.d.engine().time.time);
+            left = l.gm->customerLeft;
+        }
+        for (auto& ref : std::vector(l.gm->Activecustomers)) {
+            fk::_CustomerOrderController* c = ref.get();
+            if (!c || done(c) || !c->isOnSeat || c->isleaving || waits(*c)) continue;
+            handled.emplace_back(c);
+            int bill = 0;
+            for (size_t k = 0; k < c->order->orders.size() && k < 3; ++k) {
+                fk::_ProductManager& dish = *c->order->orders[k];
+                for (const auto& part : dish.Ingredients) l.put(plate, part->object().name());
+                int price = 0;  // the dish's parts at their upgrade levels
+                for (const auto& item : l.holder(plate).Ingredients) price += item->coinsNow();
+                bill += price;
+                bool last = k + 1 == std::min<size_t>(c->order->orders.size(), 3);
+                float fill = c->bar->get<eng::Image>()->fillAmount;
+                int before = c->cost;
+                l.holder(plate).onTap();
+                EXPECT_EQ(c->cost - before, price + (last ? tip(*c, bill, fill) : 0));
+                if (last) out.expectedCoins.push_back(bill + tip(*c, bill, fill));
+                l.d.advance(0.5);  // the plate comes home empty
+            }
+        }
+        // Collect every coin on the seats.
+        for (auto& seat : l.gm->Holders)
+            for (size_t i = 0; i < seat->childCount(); ++i)
+                if (auto* coin = seat->child(i)->get<fk::coinTap>(); coin && !seat->child(i)->destroyPending()) {
+                    if (!coin->tapped) {
+                        out.coins.push_back(coin->money);
+                        coin->onTap();
+                    }
+                }
+    }
+    return out;
+}
+
+}  // namespace scenario_tests
