@@ -1,10 +1,8 @@
 #include "kitchen/worlds/bakery_game_manager.hpp"
 
 #include "kitchen/worlds/burger_bakery_records.hpp"
-#include "kitchen/worlds/burger_bakery_shared.hpp"
+#include "kitchen/worlds/world_play.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/log.hpp"
-#include "state/my_constants.hpp"
 #include "state/world_data_managers.hpp"
 
 namespace fk {
@@ -16,26 +14,22 @@ float BakeryGameManager::spawnInterval(LevelDetail::Difficulty difficulty) {
         case LevelDetail::Difficulty::Intermediate:
             return 9;
         case LevelDetail::Difficulty::Normal:
-            return pickInterval({5, 6});
+            return world_play::pickInterval({5, 6});
         case LevelDetail::Difficulty::Easy:
-            return pickInterval({9, 10});
+            return world_play::pickInterval({9, 10});
     }
     return 5;
 }
 
 void BakeryGameManager::start() {
     // The bakery logs its level start under the diner's event name.
-    startWorldLevel(*this, "BurgerGamePlay Start:Level", currentLevel.get(), targetCoinsTextPop.get());
+    world_play::startLevel(*this, "BurgerGamePlay Start:Level", customerOrderArray::_customerOrderArray.get(),
+                           currentLevel.get(), targetCoinsTextPop.get());
 }
 
 void BakeryGameManager::StartGame() {
-    customerOrderArray* table = customerOrderArray::_customerOrderArray.get();
-    LevelDetail* level = table ? table->currentLevel() : nullptr;
-    if (!level) {
-        eng::logError(object().path(), ": no level ", MyConstants::CurrentLevel, " in the level table; no customers");
-        return;
-    }
-    openWorldPlay(*this, spawnInterval(level->difficulty));
+    if (LevelDetail* level = world_play::playableLevel(*this))
+        world_play::openPlay(*this, spawnInterval(level->difficulty));
 }
 
 // The kitchen store that takes the seen item is not in the game yet.

@@ -1,7 +1,7 @@
 #include "kitchen/worlds/bakery_order_manager.hpp"
 
 #include "kitchen/game_manager.hpp"
-#include "kitchen/worlds/burger_bakery_shared.hpp"
+#include "kitchen/worlds/world_play.hpp"
 #include "platform/core/object.hpp"
 
 namespace fk {
@@ -12,8 +12,8 @@ void BakeryOrderManager::start() {
     oldscale = object().localScale();
 }
 
-void BakeryOrderManager::update() { doubleTapStep(*this, TapReset); }
+void BakeryOrderManager::update() { world_play::doubleTapStep(*this, TapReset); }
 
-void BakeryOrderManager::FlyOnServe(int id) { flyToCustomer(*this, id, -1.3f, 3, 2, false); }
+void BakeryOrderManager::FlyOnServe(int id) { world_play::flyToCustomer(*this, id, -1.3f, 3, 2, nullptr); }
 
 }  // namespace fk

@@ -1,14 +1,14 @@
 #include "kitchen/worlds/burger_customers.hpp"
 
 #include "kitchen/game_manager.hpp"
-#include "kitchen/worlds/burger_bakery_shared.hpp"
+#include "kitchen/worlds/world_play.hpp"
 #include "platform/sound/audio_source.hpp"
 #include "state/my_constants.hpp"
 
 namespace fk {
 
 void DovaRureCustomers::start() {
-    setBarLook(*this, 0, true);
+    world_play::setBarLook(*this, world_play::barImage(*this), 0, true);
     coinPosition = {-0.8f, 1.6f, 0};
     if (happySounds.empty())
         if (eng::AudioSource* voice = MyHappySound.get(); voice && !voice->clip.name.empty())
@@ -17,7 +17,7 @@ void DovaRureCustomers::start() {
     CONSTANT_CUSTOMER_PATIENCE = 40;
 }
 
-void DovaRureCustomers::update() { patienceStep(*this, true, true); }
+void DovaRureCustomers::update() { world_play::patienceStep(*this, world_play::barImage(*this), true, true); }
 
 void DovaRureCustomers::Give_Tips() {
     int tip = static_cast<int>(_tipMultiple * static_cast<float>(cost) + static_cast<float>(MyConstants::TipAmount) + 1);

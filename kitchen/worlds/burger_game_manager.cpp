@@ -1,11 +1,9 @@
 #include "kitchen/worlds/burger_game_manager.hpp"
 
 #include "kitchen/worlds/burger_bakery_records.hpp"
-#include "kitchen/worlds/burger_bakery_shared.hpp"
+#include "kitchen/worlds/world_play.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/log.hpp"
 #include "platform/storage/prefs.hpp"
-#include "state/my_constants.hpp"
 #include "state/world_data_managers.hpp"
 
 namespace fk {
@@ -15,18 +13,19 @@ float BurgerGameManager::spawnInterval(LevelDetail::Difficulty difficulty) {
         case LevelDetail::Difficulty::Hard:
             return eng::engine().random.range(0.5f, 2.f);
         case LevelDetail::Difficulty::Intermediate:
-            return pickInterval({6, 7, 8});
+            return world_play::pickInterval({6, 7, 8});
         case LevelDetail::Difficulty::Normal:
             return 5;
         case LevelDetail::Difficulty::Easy:
-            return pickInterval({8, 9});
+            return world_play::pickInterval({8, 9});
     }
     return 5;
 }
 
 void BurgerGameManager::start() {
     // The Burger event has a blank after the colon; the other worlds' have none.
-    startWorldLevel(*this, "BurgerGamePlay Start: Level", currentLevel.get(), targetCoinsTextPop.get());
+    world_play::startLevel(*this, "BurgerGamePlay Start: Level", customerOrderArray::_customerOrderArray.get(),
+                           currentLevel.get(), targetCoinsTextPop.get());
     if (eng::engine().prefs().getInt("City1BurnProof", 0) == 1) {
         if (GrillImage) GrillImage->setActive(true);
         if (locks) locks->setActive(false);
@@ -34,13 +33,8 @@ void BurgerGameManager::start() {
 }
 
 void BurgerGameManager::StartGame() {
-    customerOrderArray* table = customerOrderArray::_customerOrderArray.get();
-    LevelDetail* level = table ? table->currentLevel() : nullptr;
-    if (!level) {
-        eng::logError(object().path(), ": no level ", MyConstants::CurrentLevel, " in the level table; no customers");
-        return;
-    }
-    openWorldPlay(*this, spawnInterval(level->difficulty));
+    if (LevelDetail* level = world_play::playableLevel(*this))
+        world_play::openPlay(*this, spawnInterval(level->difficulty));
 }
 
 // The kitchen store that takes the seen item is not in the game yet.

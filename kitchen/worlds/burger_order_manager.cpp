@@ -1,7 +1,7 @@
 #include "kitchen/worlds/burger_order_manager.hpp"
 
 #include "kitchen/game_manager.hpp"
-#include "kitchen/worlds/burger_bakery_shared.hpp"
+#include "kitchen/worlds/world_play.hpp"
 #include "platform/core/object.hpp"
 
 namespace fk {
@@ -12,8 +12,11 @@ void BurgerOrderManager::start() {
     oldscale = object().localScale();
 }
 
-void BurgerOrderManager::update() { doubleTapStep(*this, TapReset); }
+void BurgerOrderManager::update() { world_play::doubleTapStep(*this, TapReset); }
 
-void BurgerOrderManager::FlyOnServe(int id) { flyToCustomer(*this, id, -1.5f, 2.5f, 3, true); }
+void BurgerOrderManager::FlyOnServe(int id) {
+    const eng::Vec3 full{1, 1, 1};
+    world_play::flyToCustomer(*this, id, -1.5f, 2.5f, 3, &full);
+}
 
 }  // namespace fk

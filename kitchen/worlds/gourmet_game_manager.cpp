@@ -1,9 +1,8 @@
 #include "kitchen/worlds/gourmet_game_manager.hpp"
 
-#include "kitchen/worlds/sports_gourmet_shared.hpp"
+#include "kitchen/worlds/world_play.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
-#include "state/my_constants.hpp"
 #include "state/task_manager.hpp"
 #include "state/world_data_managers.hpp"
 
@@ -16,27 +15,22 @@ float GourmetGameManager::spawnInterval(LevelDetail::Difficulty difficulty) {
         case LevelDetail::Difficulty::Intermediate:
             return 9;
         case LevelDetail::Difficulty::Normal:
-            return stands::pickInterval({5, 6});
+            return world_play::pickInterval({5, 6});
         case LevelDetail::Difficulty::Easy:
-            return stands::pickInterval({9, 10});
+            return world_play::pickInterval({9, 10});
     }
     return 5;
 }
 
 // The bistro shares the Bakery's event name, without a blank after the colon.
 void GourmetGameManager::start() {
-    stands::startLevel(*this, "BurgerGamePlay Start:Level", levelInfo.get(), currentLevel.get(),
-                       targetCoinsTextPop.get());
+    world_play::startLevel(*this, "BurgerGamePlay Start:Level", levelInfo.get(), currentLevel.get(),
+                           targetCoinsTextPop.get());
 }
 
 void GourmetGameManager::StartGame() {
-    customerOrderArray* table = customerOrderArray::_customerOrderArray.get();
-    LevelDetail* level = table ? table->currentLevel() : nullptr;
-    if (!level) {
-        eng::logError(object().path(), ": no level ", MyConstants::CurrentLevel, " in the level table; no customers");
-        return;
-    }
-    stands::openPlay(*this, spawnInterval(level->difficulty));
+    if (LevelDetail* level = world_play::playableLevel(*this))
+        world_play::openPlay(*this, spawnInterval(level->difficulty));
 }
 
 // The kitchen store that takes the seen item is not in the game yet.

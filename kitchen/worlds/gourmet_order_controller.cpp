@@ -1,7 +1,7 @@
 #include "kitchen/worlds/gourmet_order_controller.hpp"
 
 #include "kitchen/game_manager.hpp"
-#include "kitchen/worlds/sports_gourmet_shared.hpp"
+#include "kitchen/worlds/world_play.hpp"
 #include "platform/core/object.hpp"
 
 namespace fk {
@@ -12,11 +12,11 @@ void GourmetOrderController::start() {
     oldscale = object().localScale();
 }
 
-void GourmetOrderController::update() { stands::doubleTapStep(*this, TapReset); }
+void GourmetOrderController::update() { world_play::doubleTapStep(*this, TapReset); }
 
 void GourmetOrderController::FlyOnServe(int id) {
     const eng::Vec3 full{1, 1, 1};
-    stands::flyToCustomer(*this, id, -1.5f, 2.5f, 3, &full);
+    world_play::flyToCustomer(*this, id, -1.5f, 2.5f, 3, &full);
 }
 
 }  // namespace fk

@@ -1,9 +1,8 @@
 #include "kitchen/worlds/sports_game_manager.hpp"
 
-#include "kitchen/worlds/sports_gourmet_shared.hpp"
+#include "kitchen/worlds/world_play.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
-#include "state/my_constants.hpp"
 #include "state/task_manager.hpp"
 #include "state/world_data_managers.hpp"
 
@@ -25,18 +24,13 @@ float SportsGameManager::spawnInterval(LevelDetail::Difficulty difficulty) {
 
 // The stadium logs no level-start event.
 void SportsGameManager::start() {
-    stands::startLevel(*this, "", customerOrderArray::_customerOrderArray.get(), currentLevel.get(),
-                       targetCoinsTextPop.get());
+    world_play::startLevel(*this, "", customerOrderArray::_customerOrderArray.get(), currentLevel.get(),
+                           targetCoinsTextPop.get());
 }
 
 void SportsGameManager::StartGame() {
-    customerOrderArray* table = customerOrderArray::_customerOrderArray.get();
-    LevelDetail* level = table ? table->currentLevel() : nullptr;
-    if (!level) {
-        eng::logError(object().path(), ": no level ", MyConstants::CurrentLevel, " in the level table; no customers");
-        return;
-    }
-    stands::openPlay(*this, spawnInterval(level->difficulty));
+    if (LevelDetail* level = world_play::playableLevel(*this))
+        world_play::openPlay(*this, spawnInterval(level->difficulty));
 }
 
 // The kitchen store that takes the seen item is not in the game yet.

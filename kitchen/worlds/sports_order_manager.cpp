@@ -1,7 +1,7 @@
 #include "kitchen/worlds/sports_order_manager.hpp"
 
 #include "kitchen/game_manager.hpp"
-#include "kitchen/worlds/sports_gourmet_shared.hpp"
+#include "kitchen/worlds/world_play.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/object.hpp"
@@ -14,7 +14,7 @@ void SportsOrderManager::start() {
     oldscale = object().localScale();
 }
 
-void SportsOrderManager::update() { stands::doubleTapStep(*this, TapReset); }
+void SportsOrderManager::update() { world_play::doubleTapStep(*this, TapReset); }
 
 void SportsOrderManager::FlyOnServe(int id) {
     if (isShirt) {
@@ -24,7 +24,7 @@ void SportsOrderManager::FlyOnServe(int id) {
             eng::logWarning(object().path(), ": a shirt holder without an Animation; nothing folds");
     }
     eng::Vec3 size = scale_on_Serve == eng::Vec3{} ? eng::Vec3{1, 1, 1} : scale_on_Serve;
-    stands::flyToCustomer(*this, id, -1.5f, 2, 1, &size);
+    world_play::flyToCustomer(*this, id, -1.5f, 2, 1, &size);
 }
 
 void SportsOrderManager::describe(eng::TypeBuilder<SportsOrderManager>& t) {

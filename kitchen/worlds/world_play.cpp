@@ -1,4 +1,4 @@
-#include "kitchen/worlds/sports_gourmet_shared.hpp"
+#include "kitchen/worlds/world_play.hpp"
 
 #include "kitchen/path_curve.hpp"
 #include "kitchen/progress_counts.hpp"
@@ -14,7 +14,7 @@
 #include "state/my_constants.hpp"
 #include "state/sound_controller.hpp"
 
-namespace fk::stands {
+namespace fk::world_play {
 
 namespace {
 
@@ -73,6 +73,15 @@ void startLevel(_GameManager& gm, const std::string& levelStartEvent, customerOr
     moveMark(gm.star2, third * 0.8333333f, y);
 }
 
+LevelDetail* playableLevel(const _GameManager& gm) {
+    customerOrderArray* table = customerOrderArray::_customerOrderArray.get();
+    LevelDetail* level = table ? table->currentLevel() : nullptr;
+    if (!level)
+        eng::logError(gm.object().path(), ": no level ", MyConstants::CurrentLevel,
+                      " in the level table; no customers");
+    return level;
+}
+
 void openPlay(_GameManager& gm, float interval) {
     if (AchivementController* a = AchivementController::_achivementController.get())
         gm.Achivement_No = a->NoOfTaskToBeClaimed();
@@ -98,6 +107,8 @@ float pickInterval(std::initializer_list<float> choices) {
     int pick = eng::engine().random.range(0, static_cast<int>(choices.size()));
     return *(choices.begin() + pick);
 }
+
+eng::Image* barImage(const _CustomerOrderController& c) { return c.bar ? c.bar->get<eng::Image>() : nullptr; }
 
 void setBarLook(_CustomerOrderController& c, eng::Image* bar, int band, bool bySprite) {
     if (!bar) return;
@@ -214,4 +225,4 @@ void flyToCustomer(OrderManager& holder, int id, float dx, float middle, float e
     eng::tween(holder.object()).movePath(curveThrough({h, mid, to}), 0.3f);
 }
 
-}  // namespace fk::stands
+}  // namespace fk::world_play
