@@ -12,6 +12,7 @@
 #include "platform/storage/prefs.hpp"
 #include "platform/tween/tween.hpp"
 #include "state/currency_controller.hpp"
+#include "state/inapp_store_controller.hpp"
 #include "state/my_constants.hpp"
 #include "state/sound_controller.hpp"
 
@@ -245,6 +246,36 @@ void _GameManager::CloseTutorial(eng::Object* toClose) {
     if (toClose) toClose->setActive(false);
 }
 
+// ---- doubling on the result screen ----
+
+void _GameManager::OnClick_Coin2X() {
+    if (InappStoreController* store = eng::findFirst<InappStoreController>()) store->SHOW_REWARDED("rewardCoins2X");
+    else eng::logWarning(object().path(), ": no shop in the scene; no doubling video");
+}
+
+void _GameManager::Coin2X() {
+    int doubled = 2 * TotalCoin();
+    TotalCoin(doubled);
+    startRoutine(textcounter(0, doubled, levelComplete_earnedNow, false));
+    CurrencyController::pay([doubled](CurrencyController& wallet) { wallet.UpdateCurrency(doubled); });
+    if (Coin2xButton) Coin2xButton->setActive(false);
+}
+
+eng::Routine _GameManager::textcounter(int start, int count, eng::Ref<eng::Text> text, bool end) {
+    const int last = start + count;
+    const double began = eng::engine().time.time;
+    for (int shown = start; shown < last && eng::engine().time.time - began < 1.0;) {
+        ++shown;
+        showNumber(text, shown);
+        co_await eng::nextFrame();
+    }
+    showNumber(text, last);
+    if (end) {
+        if (nextbtn) nextbtn->interactable = true;
+        if (restartbtn) restartbtn->interactable = true;
+    }
+}
+
 // ---- coins, the coin bar and stars ----
 
 int _GameManager::ratioTarget() { return MyConstants::TargetCoins > 0 ? MyConstants::TargetCoins : 1; }
@@ -367,6 +398,10 @@ void _GameManager::describe(eng::TypeBuilder<_GameManager>& t) {
     t.field("thirdStarPos", &_GameManager::thirdStarPos);
     t.field("levelInfo", &_GameManager::levelInfo);
     t.field("startPopUp", &_GameManager::startPopUp);
+    t.field("Coin2xButton", &_GameManager::Coin2xButton);
+    t.field("levelComplete_earnedNow", &_GameManager::levelComplete_earnedNow);
+    t.field("nextbtn", &_GameManager::nextbtn);
+    t.field("restartbtn", &_GameManager::restartbtn);
     t.field("totalCustomer", &_GameManager::totalCustomer);
     t.field("totalXpText", &_GameManager::totalXpText);
     t.field("Targetxp", &_GameManager::Targetxp);
@@ -394,6 +429,8 @@ void _GameManager::describe(eng::TypeBuilder<_GameManager>& t) {
     t.method("AfterCustomerServed", &_GameManager::AfterCustomerServed);
     t.method("UpdateXp", &_GameManager::UpdateXp);
     t.method("CloseTutorial", &_GameManager::CloseTutorial);
+    t.method("OnClick_Coin2X", &_GameManager::OnClick_Coin2X);
+    t.method("Coin2X", &_GameManager::Coin2X);
     t.method("OnVisibleDirtyItems", &_GameManager::OnVisibleDirtyItems);
     t.method("playcoinbarAnim", &_GameManager::playcoinbarAnim);
     t.method("destroycoins", &_GameManager::destroycoins);

@@ -18,6 +18,7 @@
 #include "platform/core/routine.hpp"
 #include "platform/core/types.hpp"
 #include "platform/draw/sprite.hpp"
+#include "platform/ui/controls.hpp"
 #include "platform/ui/graphic.hpp"
 
 namespace fk {
@@ -83,6 +84,12 @@ public:
     eng::Sprite dusbinclose;
     eng::Ref<eng::Text> bintext;  // the amount charged, over the bin
 
+    // The result screen's doubling button and coin texts.
+    eng::Ref<eng::Object> Coin2xButton;
+    eng::Ref<eng::Text> levelComplete_earnedNow;
+    eng::Ref<eng::Button> nextbtn;
+    eng::Ref<eng::Button> restartbtn;
+
     int TotalCoin() const { return totalcoins; }
     void TotalCoin(int value);
 
@@ -97,6 +104,12 @@ public:
     void AfterCustomerServed();
     int AvailableSlots() const;
     void CloseTutorial(eng::Object* toClose);
+    // Doubling the level's coins after a rewarded video.
+    void OnClick_Coin2X();
+    void Coin2X();
+    // Counts a text up from start to start + count, a step a frame, for at most a
+    // second of game time; with `end` the Next and Restart buttons become usable.
+    eng::Routine textcounter(int start, int count, eng::Ref<eng::Text> text, bool end);
 
     // Coins: a collected coin's money reaches the total and the bar, stars come
     // at 100 %, 125 % and 150 % of the target, and the bin charges the total.

@@ -1,5 +1,6 @@
 #include "state/inapp_store_controller.hpp"
 
+#include "kitchen/game_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/tween/tween.hpp"
@@ -84,8 +85,9 @@ void InappStoreController::AdCallbackhanler_time() {
         videoResult.clear();
         CurrencyController::pay([](CurrencyController& wallet) { wallet.UpdateGems(2); });
     } else if (kind == RewardCoins2X) {
-        // The doubled level coins are the level controller's to pay (its Coin2X), not yet there.
         videoResult.clear();
+        if (_GameManager* level = eng::findFirst<_GameManager>()) level->Coin2X();
+        else eng::logWarning("doubling video finished with no level in the scene; nothing paid");
     }
 }
 

@@ -10,6 +10,8 @@
 #include "kitchen_play.hpp"
 #include "platform/core/log.hpp"
 #include "platform/draw/sprite_renderer.hpp"
+#include "platform/ui/rect_transform.hpp"
+#include "state/currency_controller.hpp"
 
 using namespace fk;
 using kitchen_tests::Kitchen;
@@ -242,6 +244,34 @@ TEST(PathCurve, PassesThroughEveryPointAndEndsOnTheLast) {
     float onLeg = s.x * 1.5f;
     EXPECT_GT(s.y, onLeg);
     EXPECT_TRUE(curveThrough({{1, 1, 0}}).empty());
+}
+
+}  // namespace
+
+// ---- doubling on the result screen ----
+
+namespace {
+
+TEST(Doubling, TheVideoDoublesTheLevelCoinsPaysThemAndCountsTheTextUp) {
+    Kitchen k({{"FixtureColaDish"}});
+    CurrencyController* wallet = CurrencyController::_currencyController.get();
+    ASSERT_TRUE(wallet);
+    const int before = wallet->TotalCurrency();
+    eng::Object* button = eng::createObject("Coin2xButton");
+    eng::Object* earned = eng::createObject("Earned");
+    earned->add<eng::RectTransform>();
+    k.gm->Coin2xButton = button;
+    k.gm->levelComplete_earnedNow = earned->add<eng::Text>();
+    k.gm->TotalCoin(120);  // a pass of 120 coins has already been paid at the result
+
+    k.gm->Coin2X();
+    EXPECT_EQ(k.gm->TotalCoin(), 240);
+    EXPECT_EQ(wallet->TotalCurrency(), before + 240);
+    EXPECT_FALSE(button->activeSelf());
+    k.d.step(10);
+    EXPECT_EQ(k.gm->levelComplete_earnedNow->text, "11") << "one step a frame";
+    k.d.advance(1.1);
+    EXPECT_EQ(k.gm->levelComplete_earnedNow->text, "240") << "after a second it jumps to the end";
 }
 
 }  // namespace
