@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "burger_bakery_level.hpp"
+#include "world_level.hpp"
 #include "kitchen/worlds/bakery_game_manager.hpp"
 #include "kitchen/worlds/burger_customers.hpp"
 #include "kitchen/worlds/burger_game_manager.hpp"

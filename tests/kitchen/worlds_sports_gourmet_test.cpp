@@ -8,10 +8,10 @@
 #include "kitchen/worlds/gourmet_game_manager.hpp"
 #include "kitchen/worlds/sports_game_manager.hpp"
 #include "kitchen_play.hpp"
-#include "sports_gourmet_level.hpp"
+#include "world_level.hpp"
 #include "state/world_data_managers.hpp"
 
-using namespace stands_tests;
+using kitchen_tests::WorldLevel;
 using fk::LevelDetail;
 using fk::MyConstants;
 
@@ -38,13 +38,13 @@ std::string worldName(const ::testing::TestParamInfo<SceneCase>& info) { return 
 }  // namespace
 
 TEST_P(EachStand, TheSceneAndItsTemplatesLoadClean) {
-    StandLevel l(GetParam().world, 1);
+    WorldLevel l(GetParam().world, 1);
     eng::ContentReport report = l.d.engine().scenes().checkScene(GetParam().scene);
     for (const auto& e : report.errors) ADD_FAILURE() << e;
 }
 
 TEST_P(EachStand, StartUpShowsThePopUpCountsExtraClientsAndPlacesTheStarMarks) {
-    StandLevel l(GetParam().world, 6, 2, 140);
+    WorldLevel l(GetParam().world, 6, 2, 140);
     l.load(GetParam().scene);
     l.d.step();
     // Level 6 of both tables has 8 entries; the interior adds 2.
@@ -69,7 +69,7 @@ TEST_P(EachStand, StartUpShowsThePopUpCountsExtraClientsAndPlacesTheStarMarks) {
 }
 
 TEST_P(EachStand, EveryLevelOfTheTableIsPresent) {
-    StandLevel l(GetParam().world, 40);
+    WorldLevel l(GetParam().world, 40);
     l.load(GetParam().scene);
     auto* table = fk::customerOrderArray::_customerOrderArray.get();
     ASSERT_NE(table, nullptr);
@@ -81,7 +81,7 @@ TEST_P(EachStand, EveryLevelOfTheTableIsPresent) {
 // A tutorial that ends after the world's start finds the normal schedule
 // already open and adds no second one.
 TEST_P(EachStand, TheWorldStartLeavesNoSecondScheduleForALateTutorial) {
-    StandLevel l(GetParam().world, 7);
+    WorldLevel l(GetParam().world, 7);
     l.load(GetParam().scene);
     l.d.advance(4.1);
     ASSERT_TRUE(l.gm->isInvoking("AddCustomer"));
@@ -91,7 +91,7 @@ TEST_P(EachStand, TheWorldStartLeavesNoSecondScheduleForALateTutorial) {
 }
 
 TEST(StandSpawnInterval, DrawsFromEachStandsTable) {
-    StandLevel l("City2", 1);  // a running engine for the random draws
+    WorldLevel l("City2", 1);  // a running engine for the random draws
     using D = LevelDetail::Difficulty;
     struct Row {
         D difficulty;
@@ -124,7 +124,7 @@ TEST(StandSpawnInterval, DrawsFromEachStandsTable) {
 
 // The bistro counts its customers in the table set on the controller itself.
 TEST(GourmetStart, CountsTheCustomersOfItsOwnLevelTable) {
-    StandLevel l("City3", 6, 1);
+    WorldLevel l("City3", 6, 1);
     std::ifstream in(std::string(FK_SOURCE_CONTENT_DIR) + "/scenes/City3GamePlay.json");
     nlohmann::json scene = nlohmann::json::parse(in);
     for (auto& o : scene["objects"])
@@ -140,7 +140,7 @@ TEST(GourmetStart, CountsTheCustomersOfItsOwnLevelTable) {
 namespace {
 
 struct Seated {
-    StandLevel l;
+    kitchen_tests::WorldLevel l;
     fk::_CustomerOrderController* c = nullptr;
     Seated(const char* world, const char* scene, int level = 9) : l(world, level) {
         l.load(scene);
@@ -301,7 +301,7 @@ TEST_P(EachStand, TipsByLevelAndFill) {
 
 TEST_P(EachStand, ASecondTapWithinHalfASecondBins) {
     for (double gap : {0.4, 0.6}) {
-        StandLevel l(GetParam().world, 9);
+        WorldLevel l(GetParam().world, 9);
         l.load(GetParam().scene);
         l.d.advance(4.0);
         l.gm->cancelInvoke("AddCustomer");  // nobody to serve
@@ -319,7 +319,7 @@ TEST_P(EachStand, ASecondTapWithinHalfASecondBins) {
 }
 
 TEST(SportsHolders, AShirtHangerIsNeverBinned) {
-    StandLevel l("City2", 9);
+    WorldLevel l("City2", 9);
     l.load("City2GamePlay");
     l.d.advance(4.0);
     l.gm->cancelInvoke("AddCustomer");
@@ -348,7 +348,7 @@ class StandFlight : public ::testing::TestWithParam<FlightCase> {};
 
 TEST_P(StandFlight, EndsBesideTheCustomerAtItsSizeAndASecondTapBinsNothing) {
     const FlightCase& f = GetParam();
-    StandLevel l(f.world, 1);
+    WorldLevel l(f.world, 1);
     l.load(f.scene);
     l.d.advance(4.0);
     fk::_CustomerOrderController& c = l.nextSeated();
@@ -391,7 +391,7 @@ TEST(StandsWonLevel, CustomersServedReachOnlyTheBistroRecord) {
         int count1After;
     };
     for (const Row& row : {Row{"City2", "City2GamePlay", 4}, Row{"City3", "City3GamePlay", 11}}) {
-        StandLevel l(row.world, 3);
+        WorldLevel l(row.world, 3);
         l.load(row.scene);
         eng::Object* holder = eng::createObject("Record");
         fk::DataController* record =

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kitchen/burger_bakery_level.hpp"
+#include "kitchen/world_level.hpp"
 #include "kitchen/coin_tap.hpp"
 
 namespace scenario_tests {

@@ -11,7 +11,7 @@ using namespace stands_tests;
 using fk::MyConstants;
 
 TEST(GourmetLevelScenario, EasyFirstLevelWithAnExtraGuest) {
-    StandLevel l("City3", 1, 1, 60);
+    kitchen_tests::WorldLevel l("City3", 1, 1, 60);
     MyConstants::TipAmount = 2;
     l.load("City3GamePlay");
     double opened = l.d.engine().time.time + 4;

@@ -10,7 +10,7 @@ using namespace stands_tests;
 using fk::MyConstants;
 
 TEST(SportsLevelScenario, NormalLevelWithTwoExtraFans) {
-    StandLevel l("City2", 9, 2, 150);
+    kitchen_tests::WorldLevel l("City2", 9, 2, 150);
     MyConstants::TipAmount = 3;
     l.load("City2GamePlay");
     double opened = l.d.engine().time.time + 4;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kitchen/sports_gourmet_level.hpp"
+#include "kitchen/world_level.hpp"
 
 namespace stands_tests {
 
@@ -30,7 +30,7 @@ struct LevelLog {
     int customers = 0;
 };
 
-inline void play(StandLevel& l, double opened, double until, LevelLog& log,
+inline void play(kitchen_tests::WorldLevel& l, double opened, double until, LevelLog& log,
                  std::vector<eng::Ref<fk::_CustomerOrderController>>& seen) {
     auto& time = l.d.engine().time;
     while (time.time - opened < until) {
@@ -61,7 +61,7 @@ inline void play(StandLevel& l, double opened, double until, LevelLog& log,
 
 // Serves every dish of `c` at once from the given holders (one per dish) and
 // returns the bar's fill at the moment of its last dish, the tip's moment.
-inline float serveAll(StandLevel& l, fk::_CustomerOrderController& c, const std::vector<std::string>& holders) {
+inline float serveAll(kitchen_tests::WorldLevel& l, fk::_CustomerOrderController& c, const std::vector<std::string>& holders) {
     float fill = -1;
     const auto& dishes = c.order->orders;
     for (size_t i = 0; i < dishes.size(); ++i) {

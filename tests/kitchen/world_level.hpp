@@ -1,6 +1,5 @@
-// The Stadium Snacks' and the Gourmet Bistro's gameplay scenes loaded at a
-// chosen level, with helpers that wait for a seated customer and put an item
-// on a holder the way a station does.
+// A world's gameplay scene loaded at a chosen level, with helpers that wait for
+// a seated customer and put items on a holder the way a station does.
 #pragma once
 
 #include <string>
@@ -8,27 +7,22 @@
 #include "kitchen/customer_order_controller.hpp"
 #include "kitchen/game_manager.hpp"
 #include "kitchen/order_manager.hpp"
-#include "kitchen/worlds/register_sports_gourmet.hpp"
 #include "level_fixture.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/headless/test_driver.hpp"
+#include "platform/storage/prefs.hpp"
 #include "platform/ui/graphic.hpp"
 #include "state/my_constants.hpp"
 
-namespace stands_tests {
+namespace kitchen_tests {
 
-inline eng::DriverOptions standsContent() {
-    eng::DriverOptions o = testing_support::gameContent();
-    fk::registerSportsGourmetTypes();
-    return o;
-}
-
-struct StandLevel {
-    kitchen_tests::ConstantsGuard guard;
-    eng::TestDriver d{standsContent()};
+struct WorldLevel {
+    ConstantsGuard guard;
+    eng::TestDriver d{testing_support::gameContent()};
     fk::_GameManager* gm = nullptr;
 
-    StandLevel(const std::string& world, int level, int extraClients = 0, int target = 100) {
+    // Sets the level hand-over; load() then loads the world's scene.
+    WorldLevel(const std::string& world, int level, int extraClients = 0, int target = 100) {
         fk::MyConstants::CurrentWorld = world;
         fk::MyConstants::CurrentLevel = level;
         fk::MyConstants::currentWorldLEevelCount = level;
@@ -37,13 +31,14 @@ struct StandLevel {
     }
     void load(const std::string& scene) {
         EXPECT_TRUE(d.loadScene(scene));
-        gm = &kitchen_tests::levelController(d);
+        gm = &levelController(d);
     }
 
     // Waits for the next customer to sit down (bubble open).
     fk::_CustomerOrderController& nextSeated(double limit = 60) {
         size_t before = gm->Activecustomers.size();
-        EXPECT_TRUE(d.stepUntil([&] { return gm->Activecustomers.size() > before; }, static_cast<int>(limit * 60)));
+        EXPECT_TRUE(d.stepUntil([&] { return gm->Activecustomers.size() > before; },
+                                static_cast<int>(limit * 60)));
         fk::_CustomerOrderController& c = *gm->Activecustomers.back();
         d.advance(0.4);
         return c;
@@ -53,6 +48,7 @@ struct StandLevel {
 
     fk::OrderManager& holder(const std::string& path) { return *d.find(path)->get<fk::OrderManager>(); }
 
+    // A copy of an item template put on a holder, as a station does.
     void put(const std::string& holderPath, const std::string& item) {
         eng::Object* on = d.find(holderPath);
         auto& plate = *on->get<fk::OrderManager>();
@@ -70,4 +66,4 @@ struct StandLevel {
     std::string text(const std::string& path) { return d.find(path)->get<eng::Text>()->text; }
 };
 
-}  // namespace stands_tests
+}  // namespace kitchen_tests
