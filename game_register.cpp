@@ -7,6 +7,7 @@
 #include "platform/register_platform.hpp"
 #include "shell/register_shell.hpp"
 #include "state/register_state.hpp"
+#include "stores/register_stores.hpp"
 
 namespace fk {
 
@@ -20,6 +21,7 @@ void registerGameTypes() {
     registerBurgerBakeryTypes();
     registerSportsGourmetTypes();
     registerShellTypes();
+    registerStoresTypes();
 }
 
 }  // namespace fk

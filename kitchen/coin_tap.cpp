@@ -1,6 +1,7 @@
 #include "kitchen/coin_tap.hpp"
 
 #include "kitchen/game_manager.hpp"
+#include "kitchen/game_play_tutorial.hpp"
 #include "kitchen/holder_script.hpp"
 #include "kitchen/path_curve.hpp"
 #include "platform/anim/particles.hpp"
@@ -27,6 +28,13 @@ void coinTap::OnMouseDown() {
     if (tapped) return;
     tapped = true;
     startRoutine(flight());
+    if (_GamePlayTutorial* t = _GamePlayTutorial::current();
+        t && t->_IsTutorialPhaseActive && t->currentPref != "BurnTutorial" && t->currentPref != "CTutorial") {
+        t->UpdateCount();
+        // In these two steps the next customer comes with the coin.
+        if (t->currentPref == "BurgerCola" || t->currentPref == "SausageOlive")
+            if (_GameManager* gm = _gameManager.get()) gm->AddCustomer();
+    }
     if (coinBundle) coinBundle->setActive(false);
     if (eng::Object* mark = object().child(TipMarkChild)) mark->setActive(false);
     if (SoundController* s = SoundController::_SoundController.get()) s->PlayCoinCollect();
@@ -51,6 +59,7 @@ eng::Routine coinTap::flight() {
 }
 
 void coinTap::coinsbar() {
+    paid_ = true;
     if (_GameManager* gm = _gameManager.get()) gm->playcoinbarAnim(money);
 }
 

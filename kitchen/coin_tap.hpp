@@ -20,6 +20,8 @@ public:
     eng::Vec3 finalpos;                // where the light flies: the coin bar
     eng::Ref<_GameManager> _gameManager;
     bool tapped = false;
+    // Collected, and its money not yet on the bar.
+    bool onItsWay() const { return tapped && !paid_; }
 
     // The collection, by a tap or by itself; a coin is collected once.
     void OnMouseDown();
@@ -32,6 +34,7 @@ public:
 
 private:
     eng::Routine flight();
+    bool paid_ = false;
 };
 
 }  // namespace fk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kitchen/game_play_tutorial.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "state/my_constants.hpp"
@@ -56,8 +57,7 @@ void customerOrderArray::refill() {
 }
 
 Customer* customerOrderArray::TakeOrder() {
-    // Until the in-level tutorial is in the scene no level is in a tutorial phase.
-    return TakeOrder(false);
+    return TakeOrder(_GamePlayTutorial::phaseActive());
 }
 
 Customer* customerOrderArray::TakeOrder(bool tutorialPhaseActive) {

@@ -7,6 +7,7 @@
 #include "kitchen/coin_tap.hpp"
 #include "kitchen/customer_order_array.hpp"
 #include "kitchen/game_manager.hpp"
+#include "kitchen/game_play_tutorial.hpp"
 #include "kitchen/holder_script.hpp"
 #include "kitchen/product_manager.hpp"
 #include "kitchen/progress_counts.hpp"
@@ -127,7 +128,13 @@ eng::Routine _CustomerOrderController::walkIn() {
     if (popUp) eng::tween(popUp.get()).scaleTo(0.2f, 0.3f).ease(eng::Ease::OutBack);
     if (SoundController* s = sound()) s->PlayOrderBellSound();
     co_await eng::seconds(0.3);
-    if (CupcakeActive && cupcakePopup) cupcakePopup->setActive(true);
+    if (CupcakeActive) {
+        // The first dessert wish in the Burger world introduces the desserts.
+        _GamePlayTutorial* tutorial = _GamePlayTutorial::current();
+        if (tutorial && !tutorial->_IsTutorialPhaseActive && MyConstants::CurrentWorld == "City1")
+            tutorial->CheckPref("CTutorial", 10);
+        if (cupcakePopup) cupcakePopup->setActive(true);
+    }
     co_await eng::nextFrame();
 }
 
@@ -224,6 +231,7 @@ eng::Routine _CustomerOrderController::leaving() {
         } else {
             eng::logWarning(object().path(), ": no coin template or seat; a bill of ", cost, " is dropped");
         }
+        coinDropped_ = true;
         if (SoundController* s = sound()) s->PlayCoinDrop();
         co_await eng::seconds(0.5);
     } else {

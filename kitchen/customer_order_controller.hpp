@@ -76,6 +76,8 @@ public:
     // Set by the level controller when this customer's template was taken from
     // its pool: only such a customer gives a template back when it has gone.
     bool fromPool = false;
+    // True while it owes the seat a coin: served something and not yet dropped it.
+    bool coinToDrop() const { return remainingOrders < currentOrders && !coinDropped_; }
 
     virtual void go();
     virtual void Give_Tips() {}
@@ -113,6 +115,7 @@ private:
     float moveOutSpeed = 6;
     eng::Vec3 initialpos;
     int CloseOrderid = 0;
+    bool coinDropped_ = false;
 };
 
 // Bound to an event of the idle animation: picks one of the idle variations

@@ -12,7 +12,6 @@
 #include "platform/storage/prefs.hpp"
 #include "platform/tween/tween.hpp"
 #include "state/currency_controller.hpp"
-#include "state/inapp_store_controller.hpp"
 #include "state/my_constants.hpp"
 #include "state/sound_controller.hpp"
 
@@ -215,11 +214,17 @@ void _GameManager::TimeUP() {
     if (EndGame) return;
     EndGame = true;
     cancreatecustomer = false;
+    if (_GamePlayTutorial* t = tutorial ? tutorial.get() : _GamePlayTutorial::current()) t->OnGameEnd();
     cancelInvoke("AddCustomer");
+    startRoutine(End());
 }
 
 void _GameManager::AfterCustomerServed() {
     ++customerServed;
+    AchivementController* list = AchivementController::_achivementController.get();
+    if (list && !list->CheckStatus(3, "")) {
+        if (AchivementTimerTaskController* fast = CustomerFastServingTimer.get()) fast->StartTimerAchivement();
+    }
     countAchivement(9, "serve 700 customer");
 }
 
@@ -244,36 +249,6 @@ int _GameManager::AvailableSlots() const {
 void _GameManager::CloseTutorial(eng::Object* toClose) {
     setGamePause(false);
     if (toClose) toClose->setActive(false);
-}
-
-// ---- doubling on the result screen ----
-
-void _GameManager::OnClick_Coin2X() {
-    if (InappStoreController* store = eng::findFirst<InappStoreController>()) store->SHOW_REWARDED("rewardCoins2X");
-    else eng::logWarning(object().path(), ": no shop in the scene; no doubling video");
-}
-
-void _GameManager::Coin2X() {
-    int doubled = 2 * TotalCoin();
-    TotalCoin(doubled);
-    startRoutine(textcounter(0, doubled, levelComplete_earnedNow, false));
-    CurrencyController::pay([doubled](CurrencyController& wallet) { wallet.UpdateCurrency(doubled); });
-    if (Coin2xButton) Coin2xButton->setActive(false);
-}
-
-eng::Routine _GameManager::textcounter(int start, int count, eng::Ref<eng::Text> text, bool end) {
-    const int last = start + count;
-    const double began = eng::engine().time.time;
-    for (int shown = start; shown < last && eng::engine().time.time - began < 1.0;) {
-        ++shown;
-        showNumber(text, shown);
-        co_await eng::nextFrame();
-    }
-    showNumber(text, last);
-    if (end) {
-        if (nextbtn) nextbtn->interactable = true;
-        if (restartbtn) restartbtn->interactable = true;
-    }
 }
 
 // ---- coins, the coin bar and stars ----
@@ -397,6 +372,8 @@ void _GameManager::describe(eng::TypeBuilder<_GameManager>& t) {
     t.field("delay", &_GameManager::delay);
     t.field("thirdStarPos", &_GameManager::thirdStarPos);
     t.field("levelInfo", &_GameManager::levelInfo);
+    t.field("tutorial", &_GameManager::tutorial);
+    t.field("CustomerFastServingTimer", &_GameManager::CustomerFastServingTimer);
     t.field("startPopUp", &_GameManager::startPopUp);
     t.field("Coin2xButton", &_GameManager::Coin2xButton);
     t.field("levelComplete_earnedNow", &_GameManager::levelComplete_earnedNow);
@@ -436,6 +413,7 @@ void _GameManager::describe(eng::TypeBuilder<_GameManager>& t) {
     t.method("destroycoins", &_GameManager::destroycoins);
     t.method("bindetuction", &_GameManager::bindetuction);
     t.method("changeimage", &_GameManager::changeimage);
+    describeLevelEnd(t);
 }
 
 }  // namespace fk

@@ -14,7 +14,9 @@
 
 #include "kitchen/customer_order_array.hpp"
 #include "kitchen/customer_order_controller.hpp"
+#include "kitchen/game_play_tutorial.hpp"
 #include "kitchen/level_detail.hpp"
+#include "kitchen/timer_task_controller.hpp"
 #include "platform/core/routine.hpp"
 #include "platform/core/types.hpp"
 #include "platform/draw/sprite.hpp"
@@ -22,6 +24,8 @@
 #include "platform/ui/graphic.hpp"
 
 namespace fk {
+
+class DataController;
 
 class _GameManager : public eng::Behaviour {
 public:
@@ -59,6 +63,8 @@ public:
 
     // Links and the level screen.
     eng::Ref<customerOrderArray> levelInfo;
+    eng::Ref<_GamePlayTutorial> tutorial;
+    eng::Ref<AchivementTimerTaskController> CustomerFastServingTimer;  // achievement 3's window
     eng::Ref<eng::Object> startPopUp;
     eng::Ref<eng::Text> totalCustomer;
     eng::Ref<eng::Text> totalXpText;
@@ -89,6 +95,22 @@ public:
     eng::Ref<eng::Text> levelComplete_earnedNow;
     eng::Ref<eng::Button> nextbtn;
     eng::Ref<eng::Button> restartbtn;
+    // The rest of the result screen and the experience level-up pop-up.
+    eng::Ref<eng::Object> WonPopup;
+    eng::Ref<eng::Object> confetti;
+    eng::Ref<eng::Object> trans;
+    eng::Ref<eng::Object> achivementBtn;  // child 0: a pointer shown once
+    eng::Ref<eng::Object> levelupPopup;
+    eng::Ref<eng::Text> experience_No;
+    eng::Ref<eng::Text> LevelupCoins;
+    eng::Ref<eng::Text> LevelupGem;
+    eng::Ref<eng::Text> levelstatus;
+    eng::Ref<eng::Text> levelcomplete_earningText;
+    eng::Ref<eng::Text> levelComplete_tips;
+    eng::Ref<eng::Text> levelComplete_bonus;
+    eng::Ref<eng::Text> levelComplete_customerserved;
+    eng::Ref<eng::Text> levelComplete_customerlost;
+    eng::Ref<eng::Text> levelComplete_currentBalance;
 
     int TotalCoin() const { return totalcoins; }
     void TotalCoin(int value);
@@ -110,6 +132,16 @@ public:
     // Counts a text up from start to start + count, a step a frame, for at most a
     // second of game time; with `end` the Next and Restart buttons become usable.
     eng::Routine textcounter(int start, int count, eng::Ref<eng::Text> text, bool end);
+    // The end of the level: waits for the last coins, shows the result and its
+    // stars, the level-up pop-up when the experience level rose, then GameEnd.
+    eng::Routine End();
+    eng::Routine starsAnim();
+    // Decides and records the result, once per level.
+    void GameEnd();
+    void OnClickOk_LevelUPPopup();
+    void ResumeClicked();
+    // The world's progress record (nullptr when the scene has none).
+    virtual DataController* worldRecord();
 
     // Coins: a collected coin's money reaches the total and the bar, stars come
     // at 100 %, 125 % and 150 % of the target, and the bin charges the total.
@@ -126,6 +158,7 @@ public:
     virtual void UpdateCupcake() {}
     virtual int GetCupcakeCount() { return 0; }
     virtual void UpdateTaskCount() {}
+    virtual void NextButtonClick();
 
     // Seconds between "AddCustomer" calls of the base start and of the
     // normal-game start after a tutorial.
@@ -133,6 +166,7 @@ public:
     static float normalGameInterval(LevelDetail::Difficulty difficulty, int level);
 
     static void describe(eng::TypeBuilder<_GameManager>& t);
+    static void describeLevelEnd(eng::TypeBuilder<_GameManager>& t);
 
 protected:
     virtual void StartGame();
@@ -155,6 +189,10 @@ private:
     // One bar particle per arriving coin, oldest first: each "destroycoins"
     // removes the oldest.
     std::deque<eng::Ref<eng::Object>> barParticles_;
+    // The end of the level: the result decided (doubling is possible only
+    // from then on) and the doubling paid.
+    bool resultDecided_ = false;
+    bool doubled_ = false;
 };
 
 }  // namespace fk

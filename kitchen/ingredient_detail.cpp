@@ -49,6 +49,7 @@ void _IngredientDetail::describe(eng::TypeBuilder<_IngredientDetail>& t) {
     t.field("gpImgs", &_IngredientDetail::gpImgs);
     t.field("UnlockAt", &_IngredientDetail::UnlockAt);
     t.field("DontSetImage", &_IngredientDetail::DontSetImage);
+    t.field("isspecial", &_IngredientDetail::isspecial);
 }
 
 }  // namespace fk

@@ -21,6 +21,7 @@ public:
     std::vector<eng::Sprite> gpImgs;
     int UnlockAt = 0;
     bool DontSetImage = false;
+    bool isspecial = false;  // a special machine of the kitchen store (the burn-proof grill)
 
     KitchenItemId Id() const { return id; }
     void Id(KitchenItemId value) { id = value; }

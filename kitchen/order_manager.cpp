@@ -5,9 +5,11 @@
 
 #include "kitchen/customer_order_controller.hpp"
 #include "kitchen/game_manager.hpp"
+#include "kitchen/game_play_tutorial.hpp"
 #include "kitchen/holder_script.hpp"
 #include "kitchen/path_curve.hpp"
 #include "kitchen/progress_counts.hpp"
+#include "kitchen/timer_task_controller.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world2d.hpp"
@@ -80,8 +82,16 @@ void OrderManager::OnMouseUpp() {
         serving = true;
         if (SoundController* s = SoundController::_SoundController.get()) s->PlayOnServing();
         Fly();
+        if (hasTimeServingTask) {
+            if (_TimerTaskController* window = TimerManager.get()) window->StartTimerTask();
+            else eng::logWarning(object().path(), ": a timed serving task without its window");
+        }
         for (const std::string& task : TaskId)
             if (countTask(task)) _gameManager->UpdateTaskCount();
+        // A serve is a tutorial step, except in the burn and dessert steps.
+        if (_GamePlayTutorial* t = tutorial ? tutorial.get() : _GamePlayTutorial::current())
+            if (t->_IsTutorialPhaseActive && t->currentPref != "BurnTutorial" && t->currentPref != "CTutorial")
+                t->UpdateCount();
         OnServingExtraWork();
         FlyOnServe(servedAt);
         invoke("EmptyList", ResetAfter);
@@ -92,7 +102,7 @@ void OrderManager::OnMouseUpp() {
 }
 
 void OrderManager::GotoBin() {
-    if (isEmpty || binning) return;
+    if (isEmpty || binning || _GamePlayTutorial::phaseActive()) return;
     _GameManager* gm = _gameManager.get();
     if (!gm) {
         eng::logWarning(object().path(), ": no level controller; nothing goes in the bin");
@@ -154,6 +164,8 @@ void OrderManager::describe(eng::TypeBuilder<OrderManager>& t) {
     t.field("CantGoInBin", &OrderManager::CantGoInBin);
     t.field("TaskId", &OrderManager::TaskId);
     t.field("hasTimeServingTask", &OrderManager::hasTimeServingTask);
+    t.field("TimerManager", &OrderManager::TimerManager);
+    t.field("tutorial", &OrderManager::tutorial);
     t.field("_gameManager", &OrderManager::_gameManager);
     t.field("tapTimer", &OrderManager::tapTimer);
     t.field("oldscale", &OrderManager::oldscale);

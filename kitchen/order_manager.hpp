@@ -19,6 +19,8 @@
 namespace fk {
 
 class _GameManager;
+class _GamePlayTutorial;
+class _TimerTaskController;
 
 class OrderManager : public eng::Behaviour {
 public:
@@ -30,6 +32,8 @@ public:
     bool CantGoInBin = false;
     std::vector<std::string> TaskId;
     bool hasTimeServingTask = false;
+    eng::Ref<_TimerTaskController> TimerManager;  // counted per serve when hasTimeServingTask
+    eng::Ref<_GamePlayTutorial> tutorial;
     eng::Ref<_GameManager> _gameManager;
     float tapTimer = 0.7f;
     bool singletap = false;
@@ -56,8 +60,9 @@ public:
     virtual bool AddIngredient(_IngredientDetail* ingredient);
 
     bool SearchIngredient(KitchenItemId id) const;
-    // Whether a station may put an item on the holder now.
-    bool acceptsItems() const { return !serving && !binning; }
+    // Whether a station may put an item on the holder now: not while it is on
+    // its way to a customer or the bin, nor while it is lifted by a tap.
+    bool acceptsItems() const { return !serving && !binning && !beginDrag; }
     bool isBinning() const { return binning; }
 
     void onTap() override { OnMouseDown(); }

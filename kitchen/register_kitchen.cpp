@@ -7,8 +7,12 @@
 #include "kitchen/game_manager.hpp"
 #include "kitchen/holder_script.hpp"
 #include "kitchen/ingredient_detail.hpp"
+#include "kitchen/level_end_buttons.hpp"
 #include "kitchen/order_manager.hpp"
 #include "kitchen/product_manager.hpp"
+#include "kitchen/register_cooking.hpp"
+#include "kitchen/register_sources.hpp"
+#include "kitchen/register_tutorial.hpp"
 #include "platform/core/types.hpp"
 
 namespace fk {
@@ -35,6 +39,10 @@ void registerKitchenTypes() {
     r.add<_SingleColliderHolders>("_SingleColliderHolders");
     r.add<SeatManager>("SeatManager");
     r.add<coinTap>("coinTap");
+    registerTutorialTypes();
+    registerSourceTypes();
+    registerCookingTypes();
+    registerLevelEndTypes();
 }
 
 }  // namespace fk

@@ -6,6 +6,7 @@
 #include "shell/consent_script.hpp"
 #include "shell/main_menu_manager.hpp"
 #include "shell/main_menu_scene_manager.hpp"
+#include "shell/register_globe.hpp"
 #include "shell/splash_manager.hpp"
 
 namespace fk {
@@ -20,6 +21,7 @@ void registerShellTypes() {
     eng::registry().add<checkdepedency>("checkdepedency");
     eng::registry().add<MainMenuSceneManager>("MainMenuSceneManager");
     eng::registry().add<_MainMenuManager>("_MainMenuManager");
+    registerGlobeTypes();
 }
 
 }  // namespace fk

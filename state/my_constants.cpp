@@ -26,7 +26,7 @@ int MyConstants::ExtraClient = 0;
 float MyConstants::TipTime = 0;
 std::string MyConstants::message;
 std::map<int, int> MyConstants::IngredientCount = table(27, 0);
-std::map<int, bool> MyConstants::DirtyIngredients = table(26, false);
+std::map<int, bool> MyConstants::DirtyIngredients = table(27, false);
 std::map<int, int> MyConstants::InteriorIngredientCount = table(26, 0);
 
 std::string MyConstants::pathForDocumentsFile(const std::string& filename) {
@@ -46,7 +46,7 @@ void MyConstants::reset() {
     TipTime = 0;
     message.clear();
     IngredientCount = table(27, 0);
-    DirtyIngredients = table(26, false);
+    DirtyIngredients = table(27, false);
     InteriorIngredientCount = table(26, 0);
 }
 

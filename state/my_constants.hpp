@@ -23,8 +23,8 @@ struct MyConstants {
     static float TipTime;
     static std::string message;
 
-    // The key sets are fixed when the process starts (kitchen items 1 to 27,
-    // unseen flags and interior items 1 to 26); only the values change, so
+    // The key sets are fixed when the process starts (kitchen items and their
+    // unseen flags 1 to 27, interior items 1 to 26); only the values change, so
     // look ids up with find(), never with operator[].
     static std::map<int, int> IngredientCount;
     static std::map<int, bool> DirtyIngredients;

@@ -4,6 +4,7 @@
 #include "kitchen/worlds/world_play.hpp"
 #include "platform/core/engine.hpp"
 #include "state/world_data_managers.hpp"
+#include "stores/world_kitchen_stores.hpp"
 
 namespace fk {
 
@@ -32,14 +33,19 @@ void BakeryGameManager::StartGame() {
         world_play::openPlay(*this, spawnInterval(level->difficulty));
 }
 
-// The kitchen store that takes the seen item is not in the game yet.
-void BakeryGameManager::OnVisibleDirtyItems(int) {}
+// Written through the file the last store-screen visit left; nothing before
+// the world's store has been opened in this run.
+void BakeryGameManager::OnVisibleDirtyItems(int id) {
+    if (KitchenUpgradeFile* file = BakeryStoreManager::lastVisitFile()) file->UpdateCount(id);
+}
 
 void BakeryGameManager::OnWinExtraWork() {
     recordWonLevel(*this, BakeryDataManager::_BakeryDataController.get());
 }
 
 void BakeryGameManager::UpdateCupcake() { takeCupcake(BakeryDataManager::_BakeryDataController.get()); }
+
+DataController* BakeryGameManager::worldRecord() { return BakeryDataManager::_BakeryDataController.get(); }
 
 int BakeryGameManager::GetCupcakeCount() {
     DataController* record = BakeryDataManager::_BakeryDataController.get();

@@ -5,6 +5,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/storage/prefs.hpp"
 #include "state/world_data_managers.hpp"
+#include "stores/world_kitchen_stores.hpp"
 
 namespace fk {
 
@@ -37,14 +38,19 @@ void BurgerGameManager::StartGame() {
         world_play::openPlay(*this, spawnInterval(level->difficulty));
 }
 
-// The kitchen store that takes the seen item is not in the game yet.
-void BurgerGameManager::OnVisibleDirtyItems(int) {}
+// Written through the file the last store-screen visit left; nothing before
+// the world's store has been opened in this run.
+void BurgerGameManager::OnVisibleDirtyItems(int id) {
+    if (KitchenUpgradeFile* file = BurgerStoreManager::lastVisitFile()) file->UpdateCount(id);
+}
 
 void BurgerGameManager::OnWinExtraWork() {
     recordWonLevel(*this, DovaRureDataController::_dovaRureDataController.get());
 }
 
 void BurgerGameManager::UpdateCupcake() { takeCupcake(DovaRureDataController::_dovaRureDataController.get()); }
+
+DataController* BurgerGameManager::worldRecord() { return DovaRureDataController::_dovaRureDataController.get(); }
 
 int BurgerGameManager::GetCupcakeCount() {
     DataController* record = DovaRureDataController::_dovaRureDataController.get();

@@ -23,6 +23,7 @@ public:
     void OnWinExtraWork() override;
     void UpdateCupcake() override;
     int GetCupcakeCount() override;
+    DataController* worldRecord() override;
     void UpdateTaskCount() override;
 
     static void describe(eng::TypeBuilder<BurgerGameManager>& t);

@@ -5,6 +5,7 @@
 #include "platform/core/log.hpp"
 #include "state/task_manager.hpp"
 #include "state/world_data_managers.hpp"
+#include "stores/world_kitchen_stores.hpp"
 
 namespace fk {
 
@@ -33,8 +34,11 @@ void GourmetGameManager::StartGame() {
         world_play::openPlay(*this, spawnInterval(level->difficulty));
 }
 
-// The kitchen store that takes the seen item is not in the game yet.
-void GourmetGameManager::OnVisibleDirtyItems(int) {}
+// Written through the file the last store-screen visit left; nothing before
+// the world's store has been opened in this run.
+void GourmetGameManager::OnVisibleDirtyItems(int id) {
+    if (KitchenUpgradeFile* file = GourmetStoreManager::lastVisitFile()) file->UpdateCount(id);
+}
 
 void GourmetGameManager::OnWinExtraWork() {
     DataController* record = GourmetDataManager::gourmetDataManager.get();
@@ -58,6 +62,8 @@ void GourmetGameManager::UpdateCupcake() {
     record->SaveDetails();
     record->LoadDetails();
 }
+
+DataController* GourmetGameManager::worldRecord() { return GourmetDataManager::gourmetDataManager.get(); }
 
 int GourmetGameManager::GetCupcakeCount() {
     DataController* record = GourmetDataManager::gourmetDataManager.get();

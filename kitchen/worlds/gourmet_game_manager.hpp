@@ -21,6 +21,7 @@ public:
     void OnWinExtraWork() override;
     void UpdateCupcake() override;
     int GetCupcakeCount() override;
+    DataController* worldRecord() override;
     void UpdateTaskCount() override;
 
     static void describe(eng::TypeBuilder<GourmetGameManager>& t);

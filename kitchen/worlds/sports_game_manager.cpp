@@ -5,6 +5,7 @@
 #include "platform/core/log.hpp"
 #include "state/task_manager.hpp"
 #include "state/world_data_managers.hpp"
+#include "stores/world_kitchen_stores.hpp"
 
 namespace fk {
 
@@ -33,8 +34,11 @@ void SportsGameManager::StartGame() {
         world_play::openPlay(*this, spawnInterval(level->difficulty));
 }
 
-// The kitchen store that takes the seen item is not in the game yet.
-void SportsGameManager::OnVisibleDirtyItems(int) {}
+// Written through the file the last store-screen visit left; nothing before
+// the world's store has been opened in this run.
+void SportsGameManager::OnVisibleDirtyItems(int id) {
+    if (KitchenUpgradeFile* file = SportsStoreManager::lastVisitFile()) file->UpdateCount(id);
+}
 
 void SportsGameManager::OnWinExtraWork() {
     DataController* record = SportsGameplayDataManager::_sportsGameManager.get();
@@ -64,6 +68,8 @@ void SportsGameManager::UpdateCupcake() {
     record->SaveDetails();
     record->LoadDetails();
 }
+
+DataController* SportsGameManager::worldRecord() { return SportsGameplayDataManager::_sportsGameManager.get(); }
 
 int SportsGameManager::GetCupcakeCount() {
     DataController* record = SportsGameplayDataManager::_sportsGameManager.get();

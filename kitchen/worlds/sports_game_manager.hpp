@@ -22,6 +22,7 @@ public:
     void OnWinExtraWork() override;
     void UpdateCupcake() override;
     int GetCupcakeCount() override;
+    DataController* worldRecord() override;
 
     static void describe(eng::TypeBuilder<SportsGameManager>& t);
 

@@ -93,8 +93,14 @@ void openPlay(_GameManager& gm, float interval) {
     gm.customerLeft = gm.noOfCustomer;
     if (gm.totalCustomer) gm.totalCustomer->text = std::to_string(gm.customerLeft);
     setGamePause(false);
-    gm.markNormalGameStarted();
-    gm.invokeRepeating("AddCustomer", 1, interval);
+    _GamePlayTutorial* tutorial = gm.tutorial ? gm.tutorial.get() : _GamePlayTutorial::current();
+    if (tutorial && tutorial->_IsTutorialPhaseActive) {
+        // The tutorial brings the customers in itself and opens the schedule when it ends.
+        gm.AddCustomer();
+    } else {
+        gm.markNormalGameStarted();
+        gm.invokeRepeating("AddCustomer", 1, interval);
+    }
     if (AdsManager* ads = AdsManager::Instance.get()) {
         ads->HideBigBanner();
         ads->HideBanner();
@@ -128,7 +134,7 @@ int endOfLevelExitSide(const _CustomerOrderController& c) {
 
 void patienceStep(_CustomerOrderController& c, eng::Image* bar, bool specials, bool bySprite) {
     _GameManager* gm = c._gameManager.get();
-    if (gamePaused()) return;
+    if (gamePaused() || _GamePlayTutorial::phaseActive()) return;
     if (!c.isOnSeat || c.isleaving) return;
 
     // Before the celebrity freeze: when the level ends, a frozen customer

@@ -1,6 +1,7 @@
 #include "platform/core/engine.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -521,7 +522,14 @@ void Engine::dispatchInput(const InputEvent& e) {
             quitRequested_ = true;
             break;
         case InputEvent::Kind::Text: typedText_ += e.text; break;
+        case InputEvent::Kind::Key:
+            if (e.key != 0) keysPressed_ += static_cast<char>(std::tolower(static_cast<unsigned char>(e.key)));
+            break;
     }
+}
+
+bool Engine::keyPressed(char key) const {
+    return keysPressed_.find(static_cast<char>(std::tolower(static_cast<unsigned char>(key)))) != std::string::npos;
 }
 
 template <class F>
@@ -605,6 +613,7 @@ void Engine::step() {
     ++time.frameCount;
     backPressed_ = pointerDownFrame_ = pointerUpFrame_ = false;
     typedText_.clear();
+    keysPressed_.clear();
 
     std::vector<std::function<void()>> posted;
     {

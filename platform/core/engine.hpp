@@ -94,9 +94,10 @@ private:
 
 // Input events as a backend delivers them.
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Back, FocusLost, FocusGained, Quit, Text } kind;
+    enum class Kind { PointerDown, PointerMove, PointerUp, Back, FocusLost, FocusGained, Quit, Text, Key } kind;
     Vec2 screen;         // pixels, origin top-left
     std::string text{};  // Text: typed UTF-8; "\b" is backspace, "\n" is enter
+    char key = 0;        // Key: the key's character (letters lower case)
 };
 
 // An orthographic camera: the world point at the screen centre and half the
@@ -181,6 +182,9 @@ public:
     Vec2 pointerPosition() const { return pointerPos_; }        // screen pixels
     // Text typed this frame (UTF-8, "\b" for backspace, "\n" for enter), for input fields.
     const std::string& typedText() const { return typedText_; }
+    // True during the frame in which the key with this character was pressed
+    // (letters in either case).
+    bool keyPressed(char key) const;
     void setMultiTouch(bool on) { config_.multiTouch = on; }
     bool multiTouch() const { return config_.multiTouch; }
     void setPointerTarget(PointerTarget* ui) { ui_ = ui; }
@@ -244,6 +248,7 @@ private:
 
     std::vector<InputEvent> events_;
     bool backPressed_ = false, pointerDownFrame_ = false, pointerHeld_ = false, pointerUpFrame_ = false;
+    std::string keysPressed_;  // this frame's keys, letters lower case
     Vec2 pointerPos_;
     std::string typedText_;
     PointerTarget* ui_ = nullptr;

@@ -133,6 +133,13 @@ void TestDriver::pressBack() {
     engine_->step();
 }
 
+void TestDriver::pressKey(char key) {
+    InputEvent e{InputEvent::Kind::Key, {}};
+    e.key = key;
+    backend_.queue(e);
+    engine_->step();
+}
+
 std::optional<std::string> TestDriver::readSaveFile(const std::string& name) const {
     std::ifstream in(saveDir_ / name, std::ios::binary);
     if (!in) return std::nullopt;

@@ -53,6 +53,8 @@ public:
     void drag(Vec2 screen);
     void release(Vec2 screen);
     void pressBack();
+    // Presses the key with this character for one frame.
+    void pressKey(char key);
     std::optional<std::string> readSaveFile(const std::string& name) const;
 
     // Where a UI module says an object is on screen (set by the UI layer).

@@ -159,7 +159,13 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
                 case SDLK_BACKSPACE: out.push_back({InputEvent::Kind::Text, {}, "\b"}); break;
                 case SDLK_RETURN:
                 case SDLK_KP_ENTER: out.push_back({InputEvent::Kind::Text, {}, "\n"}); break;
-                default: break;
+                default:
+                    if (!e.key.repeat && e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z) {
+                        InputEvent key{InputEvent::Kind::Key, {}};
+                        key.key = static_cast<char>('a' + (e.key.keysym.sym - SDLK_a));
+                        out.push_back(key);
+                    }
+                    break;
             }
             break;
         case SDL_TEXTINPUT: out.push_back({InputEvent::Kind::Text, {}, e.text.text}); break;

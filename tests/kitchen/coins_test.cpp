@@ -262,11 +262,13 @@ TEST(Doubling, TheVideoDoublesTheLevelCoinsPaysThemAndCountsTheTextUp) {
     earned->add<eng::RectTransform>();
     k.gm->Coin2xButton = button;
     k.gm->levelComplete_earnedNow = earned->add<eng::Text>();
-    k.gm->TotalCoin(120);  // a pass of 120 coins has already been paid at the result
+    k.gm->TotalCoin(120);
+    k.gm->GameEnd();  // the video pays only once the result is decided; this pass pays 120
+    k.d.advance(1.1);
 
     k.gm->Coin2X();
     EXPECT_EQ(k.gm->TotalCoin(), 240);
-    EXPECT_EQ(wallet->TotalCurrency(), before + 240);
+    EXPECT_EQ(wallet->TotalCurrency(), before + 120 + 240);
     EXPECT_FALSE(button->activeSelf());
     k.d.step(10);
     EXPECT_EQ(k.gm->levelComplete_earnedNow->text, "11") << "one step a frame";

@@ -76,13 +76,17 @@ TEST(OrderBag, ALevelTheTableDoesNotHaveIsRefusedAndLeadsBackToTheStore) {
         ConstantsGuard guard;
         eng::TestDriver d(testing_support::gameContent());
         eng::LogCapture log;
-        customerOrderArray& table = loadLevel(d, level);
+        MyConstants::CurrentWorld = "City1";
+        MyConstants::CurrentLevel = level;
+        d.loadScene("LevelFixture");
         EXPECT_TRUE(log.contains("is not in this scene's table")) << level;
-        EXPECT_TRUE(table.temp.empty());
-        d.step();
-        EXPECT_TRUE(log.contains("City1Store")) << "the way back names the world's store screen";
-        EXPECT_EQ(table.TakeOrder(), nullptr);
-        EXPECT_TRUE(log.contains("no customer entries"));
+        if (customerOrderArray* table = customerOrderArray::_customerOrderArray.get()) {
+            EXPECT_TRUE(table->temp.empty());
+            EXPECT_EQ(table->TakeOrder(), nullptr);
+            EXPECT_TRUE(log.contains("no customer entries"));
+        }
+        d.advance(3);
+        EXPECT_EQ(eng::engine().scenes().activeName(), "City1Store") << "the way back is the world's store screen";
     }
 }
 

@@ -127,6 +127,15 @@ TEST_F(Input, BackKeyIsAOneFrameQuery) {
     EXPECT_FALSE(driver.engine().backPressed());
 }
 
+TEST_F(Input, AKeyIsPressedForTheFrameItCameInWhateverTheCaseOfItsLetter) {
+    driver.pressKey('Z');
+    EXPECT_TRUE(driver.engine().keyPressed('z'));
+    EXPECT_TRUE(driver.engine().keyPressed('Z'));
+    EXPECT_FALSE(driver.engine().keyPressed('a'));
+    driver.step();
+    EXPECT_FALSE(driver.engine().keyPressed('z'));
+}
+
 TEST_F(Input, ScreenAndWorldConvertBothWays) {
     driver.engine().camera = {{1, 2}, 5};
     Vec2 screen = driver.engine().worldToScreen({1, 2});

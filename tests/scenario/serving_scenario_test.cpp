@@ -74,8 +74,9 @@ TEST(ServingScenario, ATwoDishCustomerIsServedPaysAndLeavesACoinThatEarnsStars) 
     k.d.advance(0.5);
     EXPECT_TRUE(k.gm->EndGame);
 
-    // The coin collects itself 2 s after it was dropped and reaches the bar 1.25 s later.
-    k.d.advance(1.5 + 1.25);
+    // The end of the level collects the coin at once; it reaches the bar 1.25 s later.
+    EXPECT_TRUE(coin->get<coinTap>()->tapped);
+    k.d.advance(1.3);
     EXPECT_EQ(k.gm->TotalCoin(), 19);
     EXPECT_EQ(k.text("/HUD/CoinsText"), "19");
     k.d.advance(0.75);

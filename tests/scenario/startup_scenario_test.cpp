@@ -57,12 +57,11 @@ TEST_F(StartupScenario, FromLaunchToTheMenuAndBackAgain) {
     ASSERT_TRUE(driver().tap("/Canvas/Links/RateButton"));
     EXPECT_EQ(eng::openedUrls(), std::vector<std::string>{"https://store.example/fourkitchens"});
 
-    eng::LogCapture log;
     ASSERT_TRUE(driver().tap("/Canvas/PlayButton"));
     EXPECT_EQ(fk::loading::_loading->SceneName, "Selection");
-    EXPECT_TRUE(log.contains("no scene named 'Selection'"));
-    driver().advance(4);
-    EXPECT_EQ(activeScene(), MenuScene);
+    ASSERT_TRUE(stepUntil([this] { return activeScene() == "Selection"; }));
+    driver().step();
+    EXPECT_TRUE(active("/Canvas/Tutorial/Step1")) << "the globe's first run";
 
     // The next launch: no question, the stored consent, the menu as it was left.
     prefs().setString("Language", "localizedText_Chinese");

@@ -64,7 +64,9 @@ TEST(SdlBackend, EventsBecomeTapsBackTextFocusAndQuit) {
         text,
         key(SDLK_BACKSPACE),
         key(SDLK_RETURN),
-        key(SDLK_a),  // letters come as text input, not as keys
+        key(SDLK_a),        // a letter is a key press (its text comes as text input)
+        key(SDLK_a, true),  // held: one press
+        key(SDLK_1),        // only letters are keys
         window(SDL_WINDOWEVENT_FOCUS_LOST),
         window(SDL_WINDOWEVENT_MINIMIZED),  // already paused: no second pause
         window(SDL_WINDOWEVENT_RESTORED),
@@ -83,7 +85,8 @@ TEST(SdlBackend, EventsBecomeTapsBackTextFocusAndQuit) {
     const std::vector<Want> want = {
         {K::PointerDown, {10, 20}, ""}, {K::PointerMove, {30, 40}, ""}, {K::PointerUp, {50, 60}, ""},
         {K::Back, {}, ""},              {K::Text, {}, "h\xc3\xa9"},    {K::Text, {}, "\b"},
-        {K::Text, {}, "\n"},            {K::FocusLost, {}, ""},        {K::FocusGained, {}, ""},
+        {K::Text, {}, "\n"},            {K::Key, {}, ""},              {K::FocusLost, {}, ""},
+        {K::FocusGained, {}, ""},
         {K::Quit, {}, ""},
     };
     ASSERT_EQ(got.size(), want.size());
@@ -92,6 +95,7 @@ TEST(SdlBackend, EventsBecomeTapsBackTextFocusAndQuit) {
         EXPECT_EQ(got[i].kind, want[i].kind);
         EXPECT_EQ(got[i].screen, want[i].at);
         EXPECT_EQ(got[i].text, want[i].text);
+        EXPECT_EQ(got[i].key, want[i].kind == K::Key ? 'a' : '\0');
     }
     EXPECT_EQ(sdl->screenSize(), (Vec2{640, 360}));
 

@@ -108,13 +108,13 @@ TEST_F(MainMenu, PlayHandsTheGlobeToTheOverlayOnce) {
     EXPECT_TRUE(played("click")) << "the tap sound";
     EXPECT_EQ(events(Service::App, "Main Menu Complete : Play Button").size(), 1u);
     EXPECT_EQ(events(Service::Social, "Main Menu Complete : Play Button").size(), 1u);
-    // The globe is not part of this build yet: the overlay logs it and stays.
-    EXPECT_TRUE(log.contains("no scene named 'Selection'"));
 
     ASSERT_TRUE(driver().tap("/Canvas/PlayButton"));
     EXPECT_EQ(events(Service::App, "Main Menu Complete : Play Button").size(), 1u) << "only the first tap acts";
-    driver().advance(fk::loading::CoverSeconds + 1);
-    EXPECT_EQ(activeScene(), MenuScene);
+    driver().advance(fk::loading::CoverSeconds - 0.5);
+    EXPECT_EQ(activeScene(), MenuScene) << "the cover shows first";
+    ASSERT_TRUE(stepUntil([this] { return activeScene() == "Selection"; }));
+    EXPECT_FALSE(log.contains("no scene named"));
 }
 
 TEST_F(MainMenu, LinksOpenTheAddressesFromTheSettings) {

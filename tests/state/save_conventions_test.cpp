@@ -28,11 +28,11 @@ namespace {
 TEST(MyConstants, StartsWithFullUpgradeTablesAndEmptyLevelState) {
     ConstantsGuard guard;
     ASSERT_EQ(MyConstants::IngredientCount.size(), 27u);
-    ASSERT_EQ(MyConstants::DirtyIngredients.size(), 26u);
+    ASSERT_EQ(MyConstants::DirtyIngredients.size(), 27u);
     ASSERT_EQ(MyConstants::InteriorIngredientCount.size(), 26u);
     EXPECT_EQ(MyConstants::IngredientCount.begin()->first, 1);
     EXPECT_EQ(MyConstants::IngredientCount.rbegin()->first, 27);
-    EXPECT_EQ(MyConstants::DirtyIngredients.rbegin()->first, 26);
+    EXPECT_EQ(MyConstants::DirtyIngredients.rbegin()->first, 27);
     EXPECT_EQ(MyConstants::InteriorIngredientCount.rbegin()->first, 26);
     for (auto [id, level] : MyConstants::IngredientCount) EXPECT_EQ(level, 0) << id;
     for (auto [id, dirty] : MyConstants::DirtyIngredients) EXPECT_FALSE(dirty) << id;

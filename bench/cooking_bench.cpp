@@ -1,0 +1,191 @@
+// Costs of a Burger Diner level in its real scene: one frame at its busiest
+// (every seat taken, every grill and sausage slot cooking), and a whole
+// 180-second level played by a scripted player at the grill.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "game_register.hpp"
+#include "kitchen/coin_tap.hpp"
+#include "kitchen/cooking_script.hpp"
+#include "kitchen/customer_order_controller.hpp"
+#include "kitchen/game_manager.hpp"
+#include "kitchen/level_clock.hpp"
+#include "kitchen/order_manager.hpp"
+#include "kitchen/tap_ingredients_raw.hpp"
+#include "platform/core/log.hpp"
+#include "platform/headless/test_driver.hpp"
+#include "platform/storage/prefs.hpp"
+#include "state/my_constants.hpp"
+
+namespace {
+
+eng::DriverOptions options() {
+    fk::registerGameTypes();
+    eng::setLogQuiet(true);
+    eng::DriverOptions o;
+    o.contentDir = FK_CONTENT_DIR;
+    o.assetRoots = {FK_GENERATED_DIR};
+    return o;
+}
+
+const char* const TutorialKeys[] = {"BurgerCola", "B_Cheese",  "B_Fries",      "SausageOlive", "B_Lettuce",
+                                    "B_Tomato",   "HotDog",    "LevelUpPopup", "BurnTutorial", "B_Bacon",
+                                    "CTutorial",  "B_Ketchup", "B_Onion",      "B_Pickles",    "B_Ice"};
+
+// The Burger Diner at `level`, every tutorial seen, `extra` more customers,
+// kitchen items at the given upgrade levels.
+bool loadBurgerLevel(eng::TestDriver& d, int level, int extra, const std::map<int, int>& upgrades = {}) {
+    fk::MyConstants::reset();
+    for (auto [id, upgrade] : upgrades) fk::MyConstants::IngredientCount[id] = upgrade;
+    fk::MyConstants::CurrentWorld = "City1";
+    fk::MyConstants::CurrentLevel = level;
+    fk::MyConstants::currentWorldLEevelCount = level;
+    fk::MyConstants::TargetCoins = 300;
+    fk::MyConstants::ExtraClient = extra;
+    for (const char* key : TutorialKeys) d.engine().prefs().setInt(key, 1);
+    return d.loadScene("City1GamePlay");
+}
+
+void putPart(eng::TestDriver& d, fk::OrderManager& plate, const std::string& item) {
+    eng::Object* copy = eng::instantiate(*d.engine().scenes().templateRoot(item), &plate.object());
+    if (plate.AddIngredient(copy->get<fk::_IngredientDetail>())) plate.isEmpty = false;
+}
+
+std::vector<fk::_CookingScript*> slotItems(eng::TestDriver& d, const std::string& slots) {
+    std::vector<fk::_CookingScript*> out;
+    eng::Object* group = d.find(slots);
+    for (size_t i = 0; group && i < group->childCount(); ++i) {
+        eng::Object* slot = group->child(i);
+        for (size_t k = 0; k < slot->childCount(); ++k)
+            if (auto* item = slot->child(k)->get<fk::_CookingScript>(); item && !slot->child(k)->destroyPending())
+                out.push_back(item);
+    }
+    return out;
+}
+
+// The level at its busiest: level 30 opens every station, the grills and the
+// warmer fully upgraded, four customers seated for good, parts that never
+// finish cooking in all eight slots, the clock held off.
+bool busiestLevel(eng::TestDriver& d, benchmark::State& state) {
+    if (!loadBurgerLevel(d, 30, 20, {{1, 3}, {11, 3}, {21, 2}})) {
+        state.SkipWithError("City1GamePlay did not load");
+        return false;
+    }
+    auto& gm = *d.find("/LevelController")->get<fk::_GameManager>();
+    d.find("/LevelClock")->get<fk::CLock>()->totalGameTime = 1e7f;
+    d.advance(4.0);
+    for (const char* box : {"/PattyBox", "/SausageBox"}) {
+        auto& dispenser = *d.find(box)->get<fk::_TapIngredientsRaw>();
+        for (auto& slot : dispenser.holders)
+            slot->get<fk::_IngredientDetail>()->Timer = {100000, 100000, 100000, 100000};
+        for (size_t i = 0; i < dispenser.holders.size(); ++i) dispenser.OnMouseDown();
+    }
+    d.stepUntil([&] { return gm.Activecustomers.size() == 4; }, 60 * 120);
+    if (gm.Activecustomers.size() != 4 ||
+        slotItems(d, "/PattyBox/GrillSlots").size() + slotItems(d, "/SausageBox/SausageSlots").size() != 8) {
+        state.SkipWithError("the level did not fill up");
+        return false;
+    }
+    for (auto& c : gm.Activecustomers) c->CustomerPatience = 1e7f;
+    return true;
+}
+
+// The whole headless frame: the game's behaviours and the engine's own systems.
+void BM_BurgerBusiestFrame(benchmark::State& state) {
+    eng::TestDriver d(options());
+    if (!busiestLevel(d, state)) return;
+    for (auto _ : state) d.step();
+    fk::MyConstants::reset();
+}
+BENCHMARK(BM_BurgerBusiestFrame)->Unit(benchmark::kMicrosecond);
+
+// The game logic of that frame alone: the per-frame steps of every game
+// behaviour in the level (slots, dispensers, customers, plates, controller,
+// clock, tutorial, windows), without the engine's systems.
+void BM_BurgerBusiestFrameGameLogic(benchmark::State& state) {
+    eng::TestDriver d(options());
+    if (!busiestLevel(d, state)) return;
+    std::vector<eng::Behaviour*> game;
+    for (eng::Behaviour* b : eng::findAll<eng::Behaviour>(false))
+        if (std::string_view(typeid(*b).name()).starts_with("N2fk")) game.push_back(b);
+    for (auto _ : state) {
+        for (eng::Behaviour* b : game)
+            if (b->isActiveAndEnabled()) b->update();
+        for (eng::Behaviour* b : game)
+            if (b->isActiveAndEnabled()) b->lateUpdate();
+    }
+    state.counters["behaviours"] = static_cast<double>(game.size());
+    fk::MyConstants::reset();
+}
+BENCHMARK(BM_BurgerBusiestFrameGameLogic)->Unit(benchmark::kMicrosecond);
+
+// A scripted player: buns and colas put where they are missing, patties
+// cooked and tapped onto the plates, full plates and cups offered to the
+// customers (a burger nobody takes gets cheese, then goes in the bin), coins
+// collected; twice a second of game time.
+void playerMove(eng::TestDriver& d, fk::_GameManager& gm) {
+    auto* box = d.find("/PattyBox")->get<fk::_TapIngredientsRaw>();
+    box->OnMouseDown();
+    for (fk::_CookingScript* patty : slotItems(d, "/PattyBox/GrillSlots")) {
+        if (!patty->isCooked) continue;
+        patty->OnMouseDown();                     // onto a plate, if one takes it
+        if (patty->isburn) patty->OnMouseDown();  // burnt: the second tap bins it
+    }
+    for (const char* group : {"/Plates", "/ColaCups"}) {
+        eng::Object* holders = d.find(group);
+        for (size_t i = 0; holders && i < holders->childCount(); ++i) {
+            auto* plate = holders->child(i)->get<fk::OrderManager>();
+            if (!plate || !plate->object().activeInHierarchy() || !plate->acceptsItems()) continue;
+            const bool burger = std::string(group) == "/Plates";
+            if (burger && !plate->SearchIngredient(3)) putPart(d, *plate, "BurgerItem3");
+            if (!burger && !plate->SearchIngredient(6)) putPart(d, *plate, "BurgerItem6");
+            if (!burger) {
+                plate->OnMouseDown();
+                continue;
+            }
+            if (!plate->SearchIngredient(2)) continue;
+            // A burger nobody wants gets cheese; a cheeseburger nobody wants goes in the bin.
+            plate->OnMouseDown();
+            if (plate->serving) continue;
+            if (!plate->SearchIngredient(4)) {
+                putPart(d, *plate, "BurgerItem4");
+                plate->OnMouseDown();
+            }
+            if (!plate->serving) plate->GotoBin();
+        }
+    }
+    for (auto& seat : gm.Holders)
+        for (size_t i = 0; i < seat->childCount(); ++i)
+            if (auto* coin = seat->child(i)->get<fk::coinTap>(); coin && !coin->tapped) coin->onTap();
+}
+
+// 180 s of play at 60 frames a second; the scene load is not timed.
+void BM_Simulated180sBurgerLevel(benchmark::State& state) {
+    eng::TestDriver d(options());
+    int served = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!loadBurgerLevel(d, 3, 12)) {
+            state.SkipWithError("City1GamePlay did not load");
+            return;
+        }
+        auto& gm = *d.find("/LevelController")->get<fk::_GameManager>();
+        d.advance(4.0);
+        state.ResumeTiming();
+        while (!gm.EndGame) {
+            d.step(30);
+            playerMove(d, gm);
+        }
+        served = gm.customerServed;
+    }
+    state.counters["served"] = served;
+    fk::MyConstants::reset();
+}
+BENCHMARK(BM_Simulated180sBurgerLevel)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,54 @@
+// What the plate sources, fillers and ovens share: which holders a station may
+// put a part on, putting it there, the tutorial questions they ask, and
+// per-level array lookups that survive content with too few entries.
+#pragma once
+
+#include <cstddef>
+#include <set>
+#include <string>
+
+#include "kitchen/game_play_tutorial.hpp"
+#include "kitchen/ingredient_detail.hpp"
+#include "kitchen/order_manager.hpp"
+#include "platform/core/object.hpp"
+
+namespace fk::sources {
+
+// A holder on its way to a customer or the bin, or lifted by the player, is
+// not free for any station.
+inline bool freeForSources(const OrderManager& holder) { return holder.acceptsItems() && !holder.beginDrag; }
+
+// Records a part (already a child of the holder) on it and marks the holder
+// not empty. A holder that refuses it gets nothing and the part goes.
+bool place(OrderManager& holder, eng::Object& part);
+
+// The tutorial a station asks: the one set in the scene, else the scene's own.
+_GamePlayTutorial* tutorialOf(const eng::Ref<_GamePlayTutorial>& set);
+
+inline bool tutorialRuns(const _GamePlayTutorial* t) { return t && t->_IsTutorialPhaseActive; }
+inline bool tutorialAt(const _GamePlayTutorial* t, const std::string& key, int step) {
+    return t && t->currentPref == key && t->GetCurrentSequenceCount() == step;
+}
+// A station that belongs to a tutorial step may work while the tutorial holds
+// the level only at that step.
+inline bool tutorialAllows(const _GamePlayTutorial* t, const std::string& key, int step) {
+    return !tutorialRuns(t) || tutorialAt(t, key, step);
+}
+
+// The kitchen item on a template (nullptr without one).
+_IngredientDetail* itemOf(const eng::Object* o);
+
+// Index into a per-level or per-place array of `entries` entries: a value past
+// the end (or below 0) is clamped to it and reported once per array as a
+// content error. -1 for an empty array (reported once as well). Counts too.
+class ArrayGuard {
+public:
+    int index(const eng::Behaviour& owner, int value, size_t entries, const char* array);
+    // A count of things taken from a list of `available`, clamped to 0..available.
+    int count(const eng::Behaviour& owner, int value, size_t available, const char* list);
+
+private:
+    std::set<std::string> reported_;
+};
+
+}  // namespace fk::sources

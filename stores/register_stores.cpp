@@ -1,0 +1,41 @@
+#include "stores/register_stores.hpp"
+
+#include "platform/core/types.hpp"
+#include "stores/kitchen_upgrade_file.hpp"
+#include "stores/store_manager.hpp"
+#include "stores/world_kitchen_stores.hpp"
+
+namespace fk {
+
+void StoreItem::describe(eng::FieldList<StoreItem>& f) {
+    f.field("prefabObj", &StoreItem::prefabObj);
+    f.field("ticks", &StoreItem::ticks);
+    f.field("RewardedXp", &StoreItem::RewardedXp);
+    f.field("RequiredGems", &StoreItem::RequiredGems);
+    f.field("StoreImgs", &StoreItem::StoreImgs);
+    f.field("SequenceUpdateType", &StoreItem::SequenceUpdateType);
+    f.field("upgradeCost", &StoreItem::upgradeCost);
+    f.field("TotalUpdates", &StoreItem::TotalUpdates);
+    f.field("upgrade1TaskId", &StoreItem::upgrade1TaskId);
+    f.field("upgrade3TaskId", &StoreItem::upgrade3TaskId);
+    f.field("upgrade2TaskId", &StoreItem::upgrade2TaskId);
+    f.field("seen", &StoreItem::seen);
+    f.field("newImg", &StoreItem::newImg);
+    f.field("recommend", &StoreItem::recommend);
+    f.field("lockImg", &StoreItem::lockImg);
+    f.field("ScrollPos", &StoreItem::ScrollPos);
+    f.field("unlocksat", &StoreItem::unlocksat);
+    f.field("itemType", &StoreItem::itemType);
+}
+
+void registerStoresTypes() {
+    eng::Registry& r = eng::registry();
+    r.add<KitchenUpgradeFile>("KitchenUpgradeFile");
+    r.add<StoreManager>("StoreManager");
+    r.add<BakeryStoreManager, StoreManager>("BakeryStoreManager");
+    r.add<BurgerStoreManager, StoreManager>("BurgerStoreManager");
+    r.add<SportsStoreManager, StoreManager>("SportsStoreManager");
+    r.add<GourmetStoreManager, StoreManager>("GourmetStoreManager");
+}
+
+}  // namespace fk

@@ -1,0 +1,8 @@
+// Registers the stores' behaviour types.
+#pragma once
+
+namespace fk {
+
+void registerStoresTypes();
+
+}  // namespace fk

@@ -1,0 +1,109 @@
+// A Burger Diner level in a real window (under Xvfb in CI): level 3 in play
+// with its bun basket, toppings, grill and cola machine working, and level 1
+// showing the first step of its tutorial; the pictures go to docs/screenshots.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "kitchen/tap_ingredient.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/object.hpp"
+#include "platform/tween/tween.hpp"
+#include "screenshot_support.hpp"
+#include "state/localization_manager.hpp"
+#include "state/my_constants.hpp"
+#include "state/progress_ui.hpp"
+#include "support/engine_test.hpp"
+
+using namespace eng;
+using namespace screenshot_support;
+
+namespace {
+
+struct ConstantsGuard {
+    ConstantsGuard() { fk::MyConstants::reset(); }
+    ~ConstantsGuard() { fk::MyConstants::reset(); }
+};
+
+void keepForDocs(const Shot& shot, const std::string& name) {
+    std::error_code ec;
+    std::filesystem::path docs = std::filesystem::path(FK_SOURCE_CONTENT_DIR).parent_path() / "docs" / "screenshots";
+    std::filesystem::create_directories(docs, ec);
+    std::filesystem::copy_file(shot.png, docs / name, std::filesystem::copy_options::overwrite_existing, ec);
+    EXPECT_FALSE(ec) << "copying to " << docs << ": " << ec.message();
+}
+
+void inEnglish() {
+    Object* holder = createObject("LocalizationManager");
+    holder->add<fk::LocalizationManager>()->LoadLocalizedText("localizedText_en");
+    for (Object* root : allRootObjects()) fk::progress_ui::relocalize(root);
+}
+
+std::filesystem::path freshSaves(const std::string& name) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fk-shot-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void atLevel(int level) {
+    fk::MyConstants::CurrentWorld = "City1";
+    fk::MyConstants::CurrentLevel = level;
+    fk::MyConstants::currentWorldLEevelCount = level;
+    fk::MyConstants::TargetCoins = 100;
+}
+
+TEST(BurgerLevelScreenshot, ALevelInPlay) {
+    testing_support::registerTestTypes();
+    ConstantsGuard guard;
+    atLevel(3);
+    ShotRequest r;
+    r.content = testing_support::gameContent();
+    r.content.saveDir = freshSaves("burger-level");
+    r.scene = "City1GamePlay";
+    r.png = "burger_level.png";
+    r.seconds = 15;  // the first customers are seated and the cup is full
+    r.prepare = [](Engine&) {
+        inEnglish();
+        // The player's taps, at the times a quick player makes them: two buns,
+        // a patty, the cooked patty onto the first bun, then cheese on it.
+        auto tapAt = [](float seconds, std::string path) {
+            // One timer object per tap: a second tween of one object would replace the first.
+            eng::tween(createObject("TapTimer")).moveZ(1, seconds).onComplete([path] {
+                if (Object* o = findPath(path))
+                    for (const auto& b : o->behaviours()) b->onTap();
+            });
+        };
+        // Play opens once the start pop-up has gone, about 4 s in.
+        tapAt(4.5f, "/BunBasket");
+        tapAt(4.8f, "/BunBasket");
+        tapAt(5.1f, "/PattyBox");
+        tapAt(5.4f, "/PattyBox");
+        tapAt(13.6f, "/PattyBox/GrillSlots/G1/PattySlot(Clone)");
+        tapAt(14.0f, "/Toppings/CheeseBowl/Cheese");
+    };
+    Shot shot = runScene(r);
+    if (shot.skipped) GTEST_SKIP() << shot.error;
+    ASSERT_TRUE(shot.error.empty()) << shot.error;
+    keepForDocs(shot, "burger_level.png");
+}
+
+TEST(BurgerLevelScreenshot, TheFirstTutorialStep) {
+    testing_support::registerTestTypes();
+    ConstantsGuard guard;
+    atLevel(1);
+    ShotRequest r;
+    r.content = testing_support::gameContent();
+    r.content.saveDir = freshSaves("burger-tutorial");
+    r.scene = "City1GamePlay";
+    r.png = "burger_tutorial.png";
+    r.seconds = 8.5;  // the bun basket asks for its introduction, shown 7 s later
+    r.prepare = [](Engine&) { inEnglish(); };
+    Shot shot = runScene(r);
+    if (shot.skipped) GTEST_SKIP() << shot.error;
+    ASSERT_TRUE(shot.error.empty()) << shot.error;
+    keepForDocs(shot, "burger_tutorial.png");
+}
+
+}  // namespace
