@@ -408,6 +408,41 @@ TEST(Topping, PlacesItsPartAtItsPlaceAndSizeAndStaysWhereItStood) {
     }
 }
 
+// A world's plate that arranges what it gets: every new part is made half size.
+class ArrangingPlate : public fk::OrderManager {
+public:
+    bool AddIngredient(fk::_IngredientDetail* part) override {
+        if (!OrderManager::AddIngredient(part)) return false;
+        part->object().setLocalScale({0.5f, 0.5f, 1});
+        return true;
+    }
+    static void describe(eng::TypeBuilder<ArrangingPlate>&) {}
+};
+
+TEST(Topping, OneExcludedPartSizesAfterThePlateArrangesAndAListOfThemLetsThePlateArrange) {
+    static bool registered = false;
+    if (!registered) {
+        testing_support::registerTestTypes();  // the base first
+        eng::registry().add<ArrangingPlate, fk::OrderManager>("ArrangingPlate");
+        registered = true;
+    }
+    for (bool moreThanOne : {false, true}) {
+        Toppings k;
+        k.topping["hasCompulsaryItem"] = false;
+        k.topping["scaleObj"] = {0.8, 0.8, 1};
+        k.topping["MORE_THAN_ONE_ENEMY"] = moreThanOne;
+        k.topping["bin"] = {"/Arranged"};
+        json arranged = plate("Arranged", 4);
+        arranged["components"][2]["type"] = "ArrangingPlate";
+        k.add(arranged);
+        k.build();
+        k.tapTopping();
+        fk::OrderManager& p = k.holder("/Arranged");
+        ASSERT_EQ(p.Ingredients.size(), 1u) << moreThanOne;
+        EXPECT_FLOAT_EQ(p.Ingredients[0]->object().localScale().x, moreThanOne ? 0.5f : 0.8f) << moreThanOne;
+    }
+}
+
 TEST(Topping, ShowsItsBowlFromItsPartsUnlockLevelWithThePictureOfItsLevel) {
     struct Case {
         int worldLevel, cheeseLevel;
