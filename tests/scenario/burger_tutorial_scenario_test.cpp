@@ -78,12 +78,8 @@ TEST(BurgerTutorialScenario, TheFirstLessonHoldsTheLevelAndIsFollowedThroughTheS
     f.reaches(5, 1);
     EXPECT_EQ(customer.remainingOrders, 1) << "the burger was served";
     f.reaches(6);  // the cola machine has filled a cup
-    // The filler leaves its cola in the cup without putting it on the cup's list;
-    // the test puts it there, as the filler should, until the filler does.
-    fk::OrderManager& cup = l.holder("/ColaMachine/L0/C1");
-    if (cup.Ingredients.empty())
-        for (size_t i = 0; i < cup.object().childCount(); ++i)
-            if (auto* cola = cup.object().child(i)->get<fk::_IngredientDetail>()) cup.AddIngredient(cola);
+    l.d.advance(0.3f);  // the cola is on the cup's list once its pop is over
+    ASSERT_FALSE(l.holder("/ColaMachine/L0/C1").Ingredients.empty());
     l.holder("/ColaMachine/L0/C1").OnMouseDown();  // the cup's tap
     f.reaches(7, 1);
     EXPECT_FLOAT_EQ(f.clock->t, 0.f);

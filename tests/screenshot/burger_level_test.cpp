@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "kitchen/level_clock.hpp"
 #include "kitchen/tap_ingredient.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/object.hpp"
@@ -104,6 +105,44 @@ TEST(BurgerLevelScreenshot, TheFirstTutorialStep) {
     if (shot.skipped) GTEST_SKIP() << shot.error;
     ASSERT_TRUE(shot.error.empty()) << shot.error;
     keepForDocs(shot, "burger_tutorial.png");
+}
+
+TEST(BurgerLevelScreenshot, TheResultScreen) {
+    testing_support::registerTestTypes();
+    ConstantsGuard guard;
+    atLevel(3);
+    fk::MyConstants::TargetCoins = 20;
+    ShotRequest r;
+    r.content = testing_support::gameContent();
+    r.content.saveDir = freshSaves("burger-result");
+    r.scene = "City1GamePlay";
+    r.png = "burger_result.png";
+    r.seconds = 32;  // two serves, time up at 17 s, the coins collected, the counting done
+    r.prepare = [](Engine&) {
+        inEnglish();
+        auto at = [](float seconds, std::function<void()> what) {
+            eng::tween(createObject("Timer")).moveZ(1, seconds).onComplete(std::move(what));
+        };
+        auto tapAt = [&](float seconds, std::string path) {
+            at(seconds, [path] {
+                if (Object* o = findPath(path))
+                    for (const auto& b : o->behaviours()) b->onTap();
+            });
+        };
+        // A burger for the first customer and a cola for the second, then time is up.
+        tapAt(4.5f, "/BunBasket");
+        tapAt(5.1f, "/PattyBox");
+        tapAt(13.6f, "/PattyBox/GrillSlots/G1/PattySlot(Clone)");
+        tapAt(14.2f, "/Plates/P1");
+        tapAt(14.6f, "/ColaMachine/L0/C1");
+        at(17.f, [] {
+            if (auto* clock = findFirst<fk::CLock>()) clock->t = 1;
+        });
+    };
+    Shot shot = runScene(r);
+    if (shot.skipped) GTEST_SKIP() << shot.error;
+    ASSERT_TRUE(shot.error.empty()) << shot.error;
+    keepForDocs(shot, "burger_result.png");
 }
 
 }  // namespace
