@@ -14,10 +14,6 @@
 
 namespace fk::sources {
 
-// A holder on its way to a customer or the bin, or lifted by the player, is
-// not free for any station.
-inline bool freeForSources(const OrderManager& holder) { return holder.acceptsItems() && !holder.beginDrag; }
-
 // Records a part (already a child of the holder) on it and marks the holder
 // not empty. A holder that refuses it gets nothing and the part goes.
 bool place(OrderManager& holder, eng::Object& part);

@@ -66,7 +66,7 @@ void _TapIngredient::OnMouseDown() {
     int plateIndex = 0;
     for (int k = 0; k < Holder_DishesUnlocked && static_cast<size_t>(k) < holders.size(); ++k) {
         OrderManager* om = holders[static_cast<size_t>(k)] ? holders[static_cast<size_t>(k)]->get<OrderManager>() : nullptr;
-        if (om && sources::freeForSources(*om) && !om->SearchIngredient(part->Id())) {
+        if (om && om->acceptsItems() && !om->SearchIngredient(part->Id())) {
             plate = om;
             plateIndex = k;
             break;

@@ -60,7 +60,7 @@ OrderManager* _Topping::firstPlate(bool (*excluded)(const _Topping&, const Order
     if (!part) return nullptr;
     for (const auto& ref : bin) {
         OrderManager* plate = ref.get();
-        if (!plate || !plate->object().activeInHierarchy() || !sources::freeForSources(*plate)) continue;
+        if (!plate || !plate->object().activeInHierarchy() || !plate->acceptsItems()) continue;
         if (plate->SearchIngredient(part->Id())) continue;
         if (hasCompulsaryItem && !holds(*plate, compulsaryItem)) continue;
         if (excluded(*this, *plate)) continue;

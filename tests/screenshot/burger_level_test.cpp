@@ -27,27 +27,6 @@ struct ConstantsGuard {
     ~ConstantsGuard() { fk::MyConstants::reset(); }
 };
 
-void keepForDocs(const Shot& shot, const std::string& name) {
-    std::error_code ec;
-    std::filesystem::path docs = std::filesystem::path(FK_SOURCE_CONTENT_DIR).parent_path() / "docs" / "screenshots";
-    std::filesystem::create_directories(docs, ec);
-    std::filesystem::copy_file(shot.png, docs / name, std::filesystem::copy_options::overwrite_existing, ec);
-    EXPECT_FALSE(ec) << "copying to " << docs << ": " << ec.message();
-}
-
-void inEnglish() {
-    Object* holder = createObject("LocalizationManager");
-    holder->add<fk::LocalizationManager>()->LoadLocalizedText("localizedText_en");
-    for (Object* root : allRootObjects()) fk::progress_ui::relocalize(root);
-}
-
-std::filesystem::path freshSaves(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fk-shot-" + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 void atLevel(int level) {
     fk::MyConstants::CurrentWorld = "City1";
     fk::MyConstants::CurrentLevel = level;

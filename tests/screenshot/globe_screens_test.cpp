@@ -21,37 +21,6 @@ using namespace screenshot_support;
 
 namespace {
 
-Rect screenRect(const std::string& path) {
-    Object* o = findPath(path);
-    if (!o) return {};
-    Canvas* c = o->getInParent<Canvas>();
-    c->layout();
-    return c->canvasToScreen(o->get<RectTransform>()->canvasRect());
-}
-
-void keepForDocs(const Shot& shot, const std::string& name) {
-    std::error_code ec;
-    std::filesystem::path docs = std::filesystem::path(FK_SOURCE_CONTENT_DIR).parent_path() / "docs" / "screenshots";
-    std::filesystem::create_directories(docs, ec);
-    std::filesystem::copy_file(shot.png, docs / name, std::filesystem::copy_options::overwrite_existing, ec);
-    EXPECT_FALSE(ec) << "copying to " << docs << ": " << ec.message();
-}
-
-// The English texts, as the splash would have loaded them for the run.
-void inEnglish() {
-    Object* holder = createObject("LocalizationManager");
-    holder->add<fk::LocalizationManager>()->LoadLocalizedText("localizedText_en");
-    for (Object* root : allRootObjects()) fk::progress_ui::relocalize(root);
-}
-
-// A save folder of its own for one shot.
-std::filesystem::path freshSaves(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fk-shot-" + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 TEST(GlobeScreenshot, ShowsTheGlobeUnderTheWalletBar) {
     testing_support::registerTestTypes();
     Vec2 burger;

@@ -22,14 +22,6 @@ struct Boxes {
     Rect title, label, number, tip, button;
 };
 
-Rect screenRect(const std::string& path) {
-    Object* o = findPath(path);
-    if (!o) return {};
-    Canvas* c = o->getInParent<Canvas>();
-    c->layout();
-    return c->canvasToScreen(o->get<RectTransform>()->canvasRect());
-}
-
 struct LanguageShot {
     Shot shot;
     Boxes boxes;

@@ -16,14 +16,6 @@ using namespace screenshot_support;
 
 namespace {
 
-Rect screenRect(const std::string& path) {
-    Object* o = findPath(path);
-    if (!o) return {};
-    Canvas* c = o->getInParent<Canvas>();
-    c->layout();
-    return c->canvasToScreen(o->get<RectTransform>()->canvasRect());
-}
-
 Capture::Pixel beside(const Shot& shot, const Rect& r) {
     // Right of the label, clear of the text.
     return shot.at(static_cast<int>(r.x + r.w * 0.88f), static_cast<int>(r.y + r.h / 2));
@@ -55,11 +47,7 @@ TEST(MainMenuScreenshot, ShowsTheTitlePlayAndLinks) {
     EXPECT_GT(green.g, green.r) << "Play is a green button: " << describe(green);
     EXPECT_GT(green.g, green.b) << describe(green);
 
-    std::error_code ec;
-    std::filesystem::path docs = std::filesystem::path(FK_SOURCE_CONTENT_DIR).parent_path() / "docs" / "screenshots";
-    std::filesystem::create_directories(docs, ec);
-    std::filesystem::copy_file(shot.png, docs / "main_menu.png", std::filesystem::copy_options::overwrite_existing, ec);
-    EXPECT_FALSE(ec) << "copying to " << docs << ": " << ec.message();
+    keepForDocs(shot, "main_menu.png");
 }
 
 }  // namespace

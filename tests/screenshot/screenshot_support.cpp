@@ -1,7 +1,12 @@
 #include "screenshot_support.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <random>
+
+#include "state/localization_manager.hpp"
+#include "state/progress_ui.hpp"
 
 namespace screenshot_support {
 
@@ -75,6 +80,35 @@ bool near(eng::Capture::Pixel p, eng::Capture::Pixel want, int tolerance) {
 
 std::string describe(eng::Capture::Pixel p) {
     return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
+}
+
+eng::Rect screenRect(const std::string& path) {
+    eng::Object* o = eng::findPath(path);
+    if (!o) return {};
+    eng::Canvas* c = o->getInParent<eng::Canvas>();
+    c->layout();
+    return c->canvasToScreen(o->get<eng::RectTransform>()->canvasRect());
+}
+
+void keepForDocs(const Shot& shot, const std::string& name) {
+    std::error_code ec;
+    std::filesystem::path docs = std::filesystem::path(FK_SOURCE_CONTENT_DIR).parent_path() / "docs" / "screenshots";
+    std::filesystem::create_directories(docs, ec);
+    std::filesystem::copy_file(shot.png, docs / name, std::filesystem::copy_options::overwrite_existing, ec);
+    EXPECT_FALSE(ec) << "copying to " << docs << ": " << ec.message();
+}
+
+std::filesystem::path freshSaves(const std::string& name) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fk-shot-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void inEnglish() {
+    eng::Object* holder = eng::createObject("LocalizationManager");
+    holder->add<fk::LocalizationManager>()->LoadLocalizedText("localizedText_en");
+    for (eng::Object* root : eng::allRootObjects()) fk::progress_ui::relocalize(root);
 }
 
 }  // namespace screenshot_support

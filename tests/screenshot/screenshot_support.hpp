@@ -14,6 +14,7 @@
 
 #include "platform/headless/test_driver.hpp"
 #include "platform/sdl/sdl_backend.hpp"
+#include "platform/ui/ui.hpp"
 
 namespace screenshot_support {
 
@@ -43,6 +44,15 @@ Shot runScene(const ShotRequest& request);
 // Each channel within tolerance of the expected red, green and blue.
 bool near(eng::Capture::Pixel p, eng::Capture::Pixel want, int tolerance = 3);
 std::string describe(eng::Capture::Pixel p);
+
+// Where a UI object stands on the screen (an empty rectangle without the object).
+eng::Rect screenRect(const std::string& path);
+// Copies a shot beside the README, to docs/screenshots/<name>.
+void keepForDocs(const Shot& shot, const std::string& name);
+// A save folder of its own for one shot, empty.
+std::filesystem::path freshSaves(const std::string& name);
+// The English texts, as the splash would have loaded them for the run.
+void inEnglish();
 
 // The window alone, for tests of the backend itself; nullptr and the reason when there is no display.
 std::unique_ptr<eng::SdlBackend> openWindow(std::string& whyNot, int width = 640, int height = 360);

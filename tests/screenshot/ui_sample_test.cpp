@@ -33,14 +33,6 @@ Point onScreen(Engine& e, Vec2 world) {
     return {static_cast<int>(s.x), static_cast<int>(s.y)};
 }
 
-Rect screenRect(const std::string& path) {
-    Object* o = findPath(path);
-    if (!o) return {};
-    Canvas* c = o->getInParent<Canvas>();
-    c->layout();
-    return c->canvasToScreen(o->get<RectTransform>()->canvasRect());
-}
-
 // The colour at the centre of a picture file.
 Capture::Pixel centreOf(const std::filesystem::path& png) {
     Capture::Pixel p;
@@ -94,12 +86,7 @@ TEST(UiSampleScreenshot, SpritesSortTextsDrawAndTheBarIsPartlyFilled) {
     ASSERT_TRUE(shot.error.empty()) << shot.error;
     ASSERT_EQ(shot.pixels.width, 1280);
 
-    // Keep the picture beside the README.
-    std::filesystem::path docs = std::filesystem::path(FK_SOURCE_CONTENT_DIR).parent_path() / "docs" / "screenshots";
-    std::error_code ec;
-    std::filesystem::create_directories(docs, ec);
-    std::filesystem::copy_file(shot.png, docs / "ui_sample.png", std::filesystem::copy_options::overwrite_existing, ec);
-    EXPECT_FALSE(ec) << "copying to " << docs << ": " << ec.message();
+    keepForDocs(shot, "ui_sample.png");
 
     // Sorting layers: table (Kitchen) < plate (Plates) < burger (Food) < star (Foreground).
     const Capture::Pixel table{0xa0, 0x67, 0x3a}, plate{0xf4, 0xf4, 0xf4};
