@@ -16,9 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "kitchen/coin_tap.hpp"
-#include "kitchen/cooking_station.hpp"
-#include "kitchen/world_level.hpp"
+#include "burger_player.hpp"
 #include "platform/ui/controls.hpp"
 #include "state/currency_controller.hpp"
 #include "state/task_manager.hpp"
@@ -44,99 +42,10 @@ struct Played {
 
 std::string row(WorldLevel& l, const std::string& name) { return l.text(Won + "/" + name + "Row/Value"); }
 
-constexpr fk::KitchenItemId Patty = 2, Bun = 3, Cheese = 4, Cola = 6;
-const std::vector<std::string> Plates = {"/Plates/P1", "/Plates/P2", "/Plates/P3", "/Plates/P4"};
-const char* const Cup = "/ColaMachine/L0/C1";
-
-std::set<fk::KitchenItemId> idsOn(const fk::OrderManager& h) {
-    std::set<fk::KitchenItemId> out;
-    for (const auto& item : h.Ingredients)
-        if (item) out.insert(item->Id());
-    return out;
-}
-
-// A player who only taps, at the real stations: the coins, a plate or the cup
-// a seated customer wants, a cooked patty onto a bun, cheese, a bun, a patty.
-struct Player {
-    WorldLevel& l;
-    Played out;
-
-    std::vector<fk::_CustomerOrderController*> seated() {
-        std::vector<fk::_CustomerOrderController*> list;
-        for (auto& ref : l.gm->Activecustomers)
-            if (ref && ref->isOnSeat && !ref->isleaving && ref->order) list.push_back(ref.get());
-        return list;
-    }
-    bool servable(const fk::OrderManager& h) {
-        if (!h.object().activeInHierarchy() || h.isEmpty || h.serving || h.Ingredients.empty()) return false;
-        for (auto* c : seated())
-            if (c->OrderMatch(h.Ingredients, false)) return true;
-        return false;
-    }
-    fk::_CookingScript* onGrill(int slot) {
-        eng::Object* h = l.d.find(grillSlot(slot));
-        for (size_t i = 0; h && i < h->childCount(); ++i)
-            if (auto* item = h->child(i)->get<fk::_CookingScript>(); item && !h->child(i)->destroyPending())
-                return item;
-        return nullptr;
-    }
-    bool serve(const std::string& holder, int& count) {
-        EXPECT_TRUE(l.d.tap(holder));
-        EXPECT_TRUE(l.holder(holder).serving) << holder;
-        ++count;
-        return true;
-    }
-
-    // One tap; false when there is nothing to do yet.
-    bool move() {
-        for (auto& seat : l.gm->Holders)
-            for (size_t i = 0; i < seat->childCount(); ++i)
-                if (auto* coin = seat->child(i)->get<fk::coinTap>();
-                    coin && !coin->tapped && !seat->child(i)->destroyPending())
-                    return l.d.tap(seat->child(i)->path());
-        std::vector<fk::OrderManager*> plates;
-        for (const auto& path : Plates)
-            if (l.d.active(path)) plates.push_back(&l.holder(path));
-        for (auto* p : plates)
-            if (servable(*p)) return serve(p->object().path(), out.burgers);
-        if (servable(l.holder(Cup))) return serve(Cup, out.colas);
-
-        int burgers = 0, cheese = 0;
-        for (auto* c : seated())
-            for (int k = 0; k < c->currentOrders && k < 3; ++k) {
-                if (c->served[static_cast<size_t>(k)]) continue;
-                std::set<fk::KitchenItemId> ids;
-                for (const auto& part : c->order->orders[static_cast<size_t>(k)]->Ingredients) ids.insert(part->Id());
-                burgers += ids.count(Patty) > 0;
-                cheese += ids.count(Cheese) > 0;
-            }
-        int withBun = 0, waitingForPatty = 0, withCheese = 0, readyForCheese = 0;
-        for (auto* p : plates) {
-            if (p->serving) continue;
-            auto ids = idsOn(*p);
-            withBun += ids.count(Bun) > 0;
-            waitingForPatty += ids.count(Bun) && !ids.count(Patty);
-            withCheese += ids.count(Cheese) > 0;
-            readyForCheese += ids.count(Patty) && !ids.count(Cheese);
-        }
-        int cooking = 0;
-        for (int slot = 1; slot <= 4; ++slot) {
-            fk::_CookingScript* patty = onGrill(slot);
-            if (!patty) continue;
-            ++cooking;
-            if (patty->isCooked && !patty->isburn && waitingForPatty > 0) return l.d.tap(patty->object().path());
-        }
-        if (cheese > withCheese && readyForCheese > 0) return l.d.tap("/Toppings/CheeseBowl/Cheese");
-        if (burgers > withBun && withBun < static_cast<int>(plates.size())) return l.d.tap("/BunBasket");
-        if (waitingForPatty > cooking) return l.d.tap(PattyBox);
-        return false;
-    }
-};
-
 // Plays the open level by taps until its result is decided.
 Played playToTheResult(WorldLevel& l) {
-    Player player{l, {}};
-    Played& out = player.out;
+    BurgerPlayer player{l};
+    Played out;
     // Every coin dropped, whether the player or the end of the level collects it.
     std::vector<eng::Ref<fk::coinTap>> seen;
     auto noteCoins = [&] {
@@ -166,6 +75,8 @@ Played playToTheResult(WorldLevel& l) {
     }
     EXPECT_TRUE(l.d.active("/LevelResult/Canvas/Trans")) << "the level never reached its result";
     out.customers = l.gm->customerServed;
+    out.burgers = player.burgersServed;
+    out.colas = player.colasServed;
     out.roundedTip = static_cast<int>(std::lrint(l.gm->tip));
     return out;
 }
