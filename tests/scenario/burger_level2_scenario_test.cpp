@@ -5,7 +5,6 @@
 // Every customer is served and none walks out.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
