@@ -6,6 +6,7 @@
 #include "platform/tween/tween.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/rect_transform.hpp"
+#include "shell/selection_manager.hpp"
 #include "state/ads_controller.hpp"
 #include "state/currency_controller.hpp"
 
@@ -84,6 +85,7 @@ void InappStoreController::AdCallbackhanler_time() {
     } else if (kind == Reward2Gems) {
         videoResult.clear();
         CurrencyController::pay([](CurrencyController& wallet) { wallet.UpdateGems(2); });
+        _SelectionManager::refreshWallet();
     } else if (kind == RewardCoins2X) {
         videoResult.clear();
         if (_GameManager* level = eng::findFirst<_GameManager>()) level->Coin2X();

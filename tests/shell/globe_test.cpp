@@ -12,6 +12,7 @@
 #include "shell/selection_tutorial.hpp"
 #include "globe_fixture.hpp"
 #include "state/currency_controller.hpp"
+#include "state/ads_test_support.hpp"
 #include "state/loading.hpp"
 #include "state/my_constants.hpp"
 #include "state/task_manager.hpp"
@@ -201,6 +202,24 @@ TEST_F(GlobeScreen, TheWalletTextsFollowTheWallet) {
     fk::CurrencyController::_currencyController->UpdateCurrency(66);
     fk::_SelectionManager::refreshWallet();
     EXPECT_EQ(text("/Canvas/TopBar/TotalCoins"), "1300");
+}
+
+TEST_F(GlobeScreen, TheTwoGemVideoPaysAndShowsTheNewGems) {
+    ads_tests::AdStateGuard adState;
+    walletAt(1, 100);
+    // The run's ad service comes from the splash; its networks here fill and
+    // have every video watched.
+    open("Splash");
+    ASSERT_TRUE(load(GlobeScene));
+    const std::string before = text("/Canvas/TopBar/TotalGems");
+    ads_tests::ScriptedAds net(*fk::AdsManager::Instance);
+    fk::AdsManager::Instance->Initialize(false);
+    ASSERT_TRUE(ads_tests::until(driver(), [&] { return net.allReady(); }));
+
+    ASSERT_TRUE(driver().tap("/Canvas/Buttons/VideoGemsButton"));
+    ASSERT_TRUE(ads_tests::until(driver(), [&] { return fk::CurrencyController::_currencyController->TotalGems() ==
+                                                        std::stoi(before) + 2; }));
+    EXPECT_EQ(text("/Canvas/TopBar/TotalGems"), std::to_string(std::stoi(before) + 2));
 }
 
 TEST_F(GlobeScreen, WithTheScreenGoneAWalletRefreshDoesNothingAndThePaymentStands) {
