@@ -584,6 +584,7 @@ void Engine::endOfFrame() {
         auto& list = b->object_->behaviours_;
         auto it = std::find_if(list.begin(), list.end(), [b](const auto& p) { return p.get() == b; });
         if (it != list.end()) list.erase(it);  // the life token dies with it
+        ObjectAccess::noteTreeChange();
         structureDirty_ = true;
     }
     while (!destroyQueue_.empty()) {

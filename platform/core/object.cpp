@@ -1,6 +1,7 @@
 #include "platform/core/object.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 #include "platform/core/engine.hpp"
@@ -45,7 +46,12 @@ Affine worldMatrix(const Object* o) {
 
 bool sceneLive(const Object& o) { return o.scene() && o.scene()->live(); }
 
+std::atomic<uint64_t> g_treeGeneration{1};
+
 }  // namespace
+
+uint64_t treeGeneration() { return g_treeGeneration.load(std::memory_order_relaxed); }
+void ObjectAccess::noteTreeChange() { g_treeGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 Object::Object(std::string name) : name_(std::move(name)) {}
 Object::~Object() = default;
@@ -60,6 +66,7 @@ void Object::setActive(bool active) {
     if (active == active_) return;
     bool was = activeInHierarchy();
     active_ = active;
+    ObjectAccess::noteTreeChange();
     bool now = activeInHierarchy();
     if (hasEngine()) engine().markStructureChanged();
     if (was != now && sceneLive(*this)) propagateActivation(now);
@@ -102,6 +109,7 @@ std::unique_ptr<Object> Object::detachFromParent() {
         std::unique_ptr<Object> self = std::move(*it);
         v.erase(it);
         parent_ = nullptr;
+        ObjectAccess::noteTreeChange();
         return self;
     }
     if (scene_) return scene_->takeRoot(this);
@@ -130,6 +138,7 @@ void Object::setParent(Object* parent, bool keepWorldPosition) {
         targetScene->addRoot(std::move(self));
     }
     setSceneRecursive(targetScene);
+    ObjectAccess::noteTreeChange();
 
     if (keepWorldPosition) {
         setPosition(worldPos);
@@ -165,6 +174,7 @@ void Object::setSiblingIndex(int index) {
     v.erase(v.begin() + from);
     int to = std::clamp(index, 0, static_cast<int>(v.size()));
     v.insert(v.begin() + to, std::move(self));
+    ObjectAccess::noteTreeChange();
     if (hasEngine()) engine().markStructureChanged();
 }
 
@@ -236,6 +246,7 @@ void Object::attachBehaviour(std::unique_ptr<Behaviour> b) {
     b->object_ = this;
     Behaviour* raw = b.get();
     behaviours_.push_back(std::move(b));
+    ObjectAccess::noteTreeChange();
     if (hasEngine()) engine().markStructureChanged();
     if (sceneLive(*this) && activeInHierarchy()) ObjectAccess::wakeBehaviour(*raw);
 }

@@ -3,6 +3,7 @@
 // their children and behaviours; everything else holds Refs.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -205,6 +206,11 @@ Object* findPath(std::string_view path);  // "/Root/Child", also inactive ones
 std::vector<Object*> allRootObjects();
 template <class T> T* findFirst();
 template <class T> std::vector<T*> findAll(bool includeInactive = false);
+
+// Rises with every change to the shape of the object trees: parents, sibling
+// order, active flags, attached behaviours, scene roots, the active scene. A walk
+// of the tree cached with the value it saw is still right while it is unchanged.
+uint64_t treeGeneration();
 
 // ---- templates ----
 

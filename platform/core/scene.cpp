@@ -13,7 +13,7 @@ namespace eng {
 
 // ---- Scene ----
 
-Scene::~Scene() = default;
+Scene::~Scene() { ObjectAccess::noteTreeChange(); }
 
 std::vector<Object*> Scene::roots() const {
     std::vector<Object*> out;
@@ -28,6 +28,7 @@ Object* Scene::addRoot(std::unique_ptr<Object> object, int index) {
     if (index < 0 || index >= static_cast<int>(roots_.size())) roots_.push_back(std::move(object));
     else roots_.insert(roots_.begin() + index, std::move(object));
     raw->setSceneRecursive(this);
+    ObjectAccess::noteTreeChange();
     return raw;
 }
 
@@ -36,6 +37,7 @@ std::unique_ptr<Object> Scene::takeRoot(Object* object) {
     if (it == roots_.end()) return nullptr;
     std::unique_ptr<Object> out = std::move(*it);
     roots_.erase(it);
+    ObjectAccess::noteTreeChange();
     return out;
 }
 
@@ -80,9 +82,13 @@ void ObjectAccess::attachChild(Object& parent, std::unique_ptr<Object> child) {
     raw->parent_ = &parent;
     parent.children_.push_back(std::move(child));
     raw->setSceneRecursive(parent.scene_);
+    noteTreeChange();
 }
 
-void ObjectAccess::setActiveFlag(Object& o, bool active) { o.active_ = active; }
+void ObjectAccess::setActiveFlag(Object& o, bool active) {
+    o.active_ = active;
+    noteTreeChange();
+}
 void ObjectAccess::setEnabledFlag(Behaviour& b, bool enabled) { b.enabled_ = enabled; }
 
 Behaviour* ObjectAccess::addUnwoken(Object& o, const TypeInfo& type) {
@@ -91,6 +97,7 @@ Behaviour* ObjectAccess::addUnwoken(Object& o, const TypeInfo& type) {
     nb->object_ = &o;
     Behaviour* raw = nb.get();
     o.behaviours_.push_back(std::move(nb));
+    noteTreeChange();
     return raw;
 }
 
@@ -405,6 +412,7 @@ SceneManager::SceneManager(std::filesystem::path contentDir) : contentDir_(std::
     active_ = std::make_unique<Scene>("", -1, true);
     kept_ = std::make_unique<Scene>("DontDestroyOnLoad", -1, true);
     templates_ = std::make_unique<Scene>("templates", -1, false);
+    ObjectAccess::noteTreeChange();
     auto text = readText(contentDir_ / "scenes" / "build.json");
     if (text) {
         try {
@@ -563,6 +571,7 @@ void SceneManager::switchTo(std::unique_ptr<Scene> scene) {
     }
     active_ = std::move(scene);
     active_->live_ = true;
+    ObjectAccess::noteTreeChange();
     if (hasEngine()) engine().markStructureChanged();
     // All wakes of the scene run before any start (starts run in the next start phase).
     for (Object* root : active_->roots()) ObjectAccess::wakeTree(*root);

@@ -144,6 +144,8 @@ struct ObjectAccess {
     static void setActiveFlag(Object& o, bool active);
     static void setEnabledFlag(Behaviour& b, bool enabled);
     static Behaviour* addUnwoken(Object& o, const TypeInfo& type);
+    // Raises treeGeneration(); every change to the shape of a tree calls it.
+    static void noteTreeChange();
 };
 
 }  // namespace eng

@@ -166,12 +166,25 @@ void tellBehaviours(SpriteRenderer& r, F&& call) {
 }
 }  // namespace
 
+void SpriteVisibility::clear() {
+    visible_.clear();
+    renderers_.clear();
+    renderersEngine_ = nullptr;
+}
+
 void SpriteVisibility::update(Engine& engine) {
     Rect view = WorldView::of(engine).visibleWorld();
+    if (renderersEngine_ != &engine || renderersGeneration_ != treeGeneration()) {
+        renderers_.clear();
+        for (SpriteRenderer* r : findAll<SpriteRenderer>(false)) renderers_.emplace_back(r);
+        renderersGeneration_ = treeGeneration();
+        renderersEngine_ = &engine;
+    }
     std::vector<Ref<SpriteRenderer>> now;
-    for (SpriteRenderer* r : findAll<SpriteRenderer>(false)) {
+    for (const auto& ref : renderers_) {
+        SpriteRenderer* r = ref.get();
         // A renderer is judged once it has started, so its object's behaviours have too.
-        if (!r->isActiveAndEnabled() || !r->started()) continue;
+        if (!r || !r->isActiveAndEnabled() || !r->started()) continue;
         Vec2 w[4], uv[4];
         if (r->corners(w, uv) && overlaps(boundsOf(w), view)) {
             now.emplace_back(r);

@@ -87,10 +87,15 @@ public:
 class SpriteVisibility final : public System {
 public:
     void update(Engine& engine) override;
-    void clear() override { visible_.clear(); }
+    void clear() override;
 
 private:
     std::vector<Ref<SpriteRenderer>> visible_;
+    // The renderers of the loaded scenes in scene order, walked again only when
+    // the trees change shape (a full walk every frame was most of a frame).
+    std::vector<Ref<SpriteRenderer>> renderers_;
+    uint64_t renderersGeneration_ = 0;
+    const Engine* renderersEngine_ = nullptr;
 };
 SpriteVisibility& spriteVisibility();
 

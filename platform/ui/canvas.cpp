@@ -91,21 +91,33 @@ void Canvas::walk(const std::function<bool(const UiNode&)>& enter, const std::fu
     }
 }
 
-void Canvas::layout() {
+void Canvas::findLayoutParts() {
+    fitters_.clear();
+    groups_.clear();
     // Sizes first, from the leaves up: a fitted list takes its rows' sizes.
     std::function<void(Object&)> fit = [&](Object& o) {
         for (size_t i = 0; i < o.childCount(); ++i)
             if (Object* c = o.child(i); c->activeSelf() && !c->get<Canvas>()) fit(*c);
-        if (auto* f = o.get<ContentSizeFitter>(); f && f->isActiveAndEnabled()) f->fit();
+        if (auto* f = o.get<ContentSizeFitter>()) fitters_.emplace_back(f);
     };
     // Then positions, from the root down: a group places its children before they place theirs.
     std::function<void(Object&)> arrange = [&](Object& o) {
-        if (auto* g = o.get<LayoutGroup>(); g && g->isActiveAndEnabled()) g->arrange();
+        if (auto* g = o.get<LayoutGroup>()) groups_.emplace_back(g);
         for (size_t i = 0; i < o.childCount(); ++i)
             if (Object* c = o.child(i); c->activeSelf() && !c->get<Canvas>()) arrange(*c);
     };
     fit(object());
     arrange(object());
+    partsGeneration_ = treeGeneration();
+}
+
+void Canvas::layout() {
+    // Fitting and arranging only write sizes and positions, so the parts stay valid throughout.
+    if (partsGeneration_ != treeGeneration()) findLayoutParts();
+    for (const auto& r : fitters_)
+        if (ContentSizeFitter* f = r.get(); f && f->isActiveAndEnabled()) f->fit();
+    for (const auto& r : groups_)
+        if (LayoutGroup* g = r.get(); g && g->isActiveAndEnabled()) g->arrange();
 }
 
 void Canvas::draw(Engine&, DrawList& out) {

@@ -25,6 +25,9 @@ struct UiNode {
     Rect clip;           // canvas units: what the scroll views above let through
 };
 
+class ContentSizeFitter;
+class LayoutGroup;
+
 class Canvas : public Behaviour, public DrawSource {
 public:
     int sortingOrder = 0;
@@ -51,6 +54,8 @@ public:
     void draw(Engine& engine, DrawList& out) override;
 
     // Runs the size fitters (children first) and the layout groups (parents first).
+    // Which objects take part is found by a walk of the tree, redone only when the
+    // tree changes shape; their fit and arrange run every time.
     void layout();
 
     // Visits the active objects of this canvas in draw order; enter returns false to
@@ -71,8 +76,13 @@ public:
     static void describe(TypeBuilder<Canvas>& t);
 
 private:
+    void findLayoutParts();
+
     Ref<Object> popup_;
     uint64_t enableSerial_ = 0;
+    std::vector<Ref<ContentSizeFitter>> fitters_;  // in fitting order: children first
+    std::vector<Ref<LayoutGroup>> groups_;         // in arranging order: parents first
+    uint64_t partsGeneration_ = 0;
 };
 
 // Whether drawing and hits under this object are clipped to its rectangle (a scroll view's viewport).

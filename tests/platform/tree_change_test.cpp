@@ -1,0 +1,241 @@
+// The engine keeps walks of the object trees (which objects of a canvas lay out,
+// which sprite renderers are checked for visibility) until the trees change
+// shape. These cases change the trees after such a walk and check that layout and
+// visibility follow, frame by frame.
+#include <functional>
+
+#include "draw_fixture.hpp"
+#include "platform/core/scene.hpp"
+#include "ui_fixture.hpp"
+
+using namespace eng;
+
+namespace {
+
+using draw_testing::DrawTest;
+using ui_testing::UiTest;
+
+// ---- the generation every cached walk compares ----
+
+TEST_F(UiTest, EveryChangeOfATreesShapeRaisesTheGeneration) {
+    ASSERT_TRUE(d().loadScene("UiEmpty"));
+    Object* a = createObject("A");
+    Object* b = createObject("B");
+    Object* child = createObject("Child", a);
+    createObject("Other", a);
+    d().step();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"deactivated", [&] { child->setActive(false); }},
+        {"activated", [&] { child->setActive(true); }},
+        {"reparented", [&] { child->setParent(b); }},
+        {"made a root", [&] { child->setParent(nullptr); }},
+        {"root order", [&] { child->setAsFirstSibling(); }},
+        {"back under a parent", [&] { child->setParent(a); }},
+        {"sibling order", [&] { child->setAsLastSibling(); }},
+        {"a behaviour added", [&] { child->add<RectTransform>(); }},
+        {"an object made", [&] { createObject("New", b); }},
+        {"a copy made", [&] { instantiate(*a, b); }},
+        {"a behaviour destroyed", [&] { destroy(child->get<RectTransform>()); d().step(); }},
+        {"an object destroyed", [&] { destroy(b); d().step(); }},
+        {"kept across loads", [&] { a->keepAcrossLoads(); }},
+        {"a scene loaded", [&] { ASSERT_TRUE(d().loadScene("UiEmpty")); }},
+    };
+    for (const Case& c : cases) {
+        uint64_t before = treeGeneration();
+        c.change();
+        EXPECT_GT(treeGeneration(), before) << c.what;
+    }
+}
+
+// ---- layout ----
+
+// Each child's top-left corner from the parent's top-left (x right, y down), and its size.
+std::vector<Rect> placed(Object& parent) {
+    std::vector<Rect> out;
+    Rect p = parent.get<RectTransform>()->canvasRect();
+    for (size_t i = 0; i < parent.childCount(); ++i) {
+        Object* c = parent.child(i);
+        if (!c->activeSelf() || c->destroyPending()) continue;
+        Rect r = c->get<RectTransform>()->canvasRect();
+        out.push_back({r.x - p.x, (p.y + p.h) - (r.y + r.h), r.w, r.h});
+    }
+    return out;
+}
+
+TEST_F(UiTest, LayoutFollowsTreeChangesAfterItsFirstRun) {
+    ASSERT_TRUE(d().loadScene("UiEmpty"));
+    Canvas* c = canvas();
+    RectTransform* column = box(&c->object(), "Column", {0, 0}, {300, 1000});
+    Object& col = column->object();
+    col.add<VerticalLayoutGroup>()->spacing = 10;
+    RectTransform* a = box(&col, "A", {0, 0}, {100, 50});
+    box(&col, "B", {0, 0}, {100, 30});
+    RectTransform* away = box(&c->object(), "Away", {500, 0}, {100, 20});
+    d().step(2);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<Rect> expected;  // the column's children
+    };
+    const Step steps[] = {
+        {"as built", [] {}, {{0, 0, 100, 50}, {0, 60, 100, 30}}},
+        {"an object made in the column joins",
+         [&] { box(&col, "C", {40, 40}, {100, 40}); },
+         {{0, 0, 100, 50}, {0, 60, 100, 30}, {0, 100, 100, 40}}},
+        {"an object moved in from elsewhere joins",
+         [&] { away->object().setParent(&col); },
+         {{0, 0, 100, 50}, {0, 60, 100, 30}, {0, 100, 100, 40}, {0, 150, 100, 20}}},
+        {"a copy joins", [&] { instantiate(a->object(), &col); },
+         {{0, 0, 100, 50}, {0, 60, 100, 30}, {0, 100, 100, 40}, {0, 150, 100, 20}, {0, 180, 100, 50}}},
+        {"a destroyed one leaves", [&] { destroy(col.find("B")); },
+         {{0, 0, 100, 50}, {0, 60, 100, 40}, {0, 110, 100, 20}, {0, 140, 100, 50}}},
+        {"one moved out leaves", [&] { col.find("Away")->setParent(&c->object()); },
+         {{0, 0, 100, 50}, {0, 60, 100, 40}, {0, 110, 100, 50}}},
+        {"a fitter added later sizes the group's children's rows",
+         [&] {
+             auto* f = col.find("C")->add<ContentSizeFitter>();
+             f->verticalFit = FitMode::PreferredSize;
+             col.find("C")->add<HorizontalLayoutGroup>()->padding = {0, 0, 5, 5};
+             box(col.find("C"), "Inner", {0, 0}, {20, 70});
+         },
+         {{0, 0, 100, 50}, {0, 60, 100, 80}, {0, 150, 100, 50}}},
+        {"a group removed stops placing",
+         [&] {
+             destroy(col.get<VerticalLayoutGroup>());
+             d().step();
+             a->anchoredPosition = {0, -300};
+         },
+         {{0, 300, 100, 50}, {0, 60, 100, 80}, {0, 150, 100, 50}}},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        d().step(2);  // destroys land at the end of the first frame
+        auto got = placed(col);
+        ASSERT_EQ(got.size(), s.expected.size()) << s.what;
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(ui_testing::near(got[i], s.expected[i])) << s.what << " child " << i;
+    }
+    EXPECT_NEAR(col.find("C/Inner")->get<RectTransform>()->canvasRect().y + 70 + 5,
+                col.find("C")->get<RectTransform>()->canvasRect().y + 80, 0.01)
+        << "the row's own group placed its child below the top padding";
+}
+
+TEST_F(UiTest, ACanvasMadeInsideAnotherLaysOutItsOwnPart) {
+    ASSERT_TRUE(d().loadScene("UiEmpty"));
+    Canvas* outer = canvas("Outer");
+    RectTransform* column = box(&outer->object(), "Column", {0, 0}, {300, 1000});
+    RectTransform* inner = box(&column->object(), "Inner", {0, 0}, {100, 50});
+    RectTransform* row = box(&inner->object(), "Row", {0, 0}, {200, 100});
+    row->object().add<HorizontalLayoutGroup>()->padding = {7, 0, 0, 0};
+    RectTransform* cell = box(&row->object(), "Cell", {0, 0}, {30, 30});
+    d().step(2);
+    EXPECT_NEAR(cell->canvasRect().x - row->canvasRect().x, 7, 0.01) << "laid out by the outer canvas";
+
+    // Once the middle object is a canvas of its own, the outer canvas leaves its tree
+    // to it, even while it is switched off.
+    inner->object().add<Canvas>()->setEnabled(false);
+    row->object().get<HorizontalLayoutGroup>()->padding = {9, 0, 0, 0};
+    d().step(2);
+    EXPECT_NEAR(cell->canvasRect().x - row->canvasRect().x, 7, 0.01) << "its own canvas is off";
+    inner->object().get<Canvas>()->setEnabled(true);
+    d().step(2);
+    EXPECT_NEAR(cell->canvasRect().x - row->canvasRect().x, 9, 0.01) << "laid out by its own canvas";
+}
+
+// ---- visibility ----
+
+class Probe : public Behaviour {
+public:
+    std::vector<std::string> heard;
+    void onBecameVisible() override { heard.push_back("visible " + object().name()); }
+    void onBecameInvisible() override { heard.push_back("invisible " + object().name()); }
+};
+
+TEST_F(DrawTest, VisibilityFollowsTreeChangesAfterTheFirstCheck) {
+    static bool registered = false;
+    if (!registered) registry().add<Probe>("TestTreeProbe");
+    registered = true;
+    ASSERT_TRUE(d().loadScene("DrawEmpty"));
+    std::vector<std::string> heard;
+    auto probe = [&](Object& o) { return o.add<Probe>(); };
+    Object* hidden = createObject("Hidden");
+    hidden->setActive(false);
+    SpriteRenderer* first = sprite("First", "square");
+    Probe* p1 = probe(first->object());
+    d().step(2);
+    ASSERT_EQ(p1->heard, std::vector<std::string>{"visible First"});
+
+    struct Step {
+        const char* what;
+        std::function<std::vector<std::string>()> act;  // changes the tree, returns what the probes heard after a frame
+        std::vector<std::string> expected;
+    };
+    Object* later = nullptr;
+    Probe* p2 = nullptr;
+    const Step steps[] = {
+        {"a renderer made later is checked",
+         [&] {
+             later = createObject("Later");
+             p2 = probe(*later);
+             later->add<SpriteRenderer>()->picture.name = "square";
+             d().step();
+             return p2->heard;
+         },
+         {"visible Later"}},
+        {"moved under an inactive object it leaves the view",
+         [&] {
+             p2->heard.clear();
+             later->setParent(hidden);
+             d().step();
+             return p2->heard;
+         },
+         {"invisible Later"}},
+        {"moved back out it is seen again",
+         [&] {
+             p2->heard.clear();
+             later->setParent(nullptr);
+             d().step();
+             return p2->heard;
+         },
+         {"visible Later"}},
+        {"a copy is seen",
+         [&] {
+             Object* copy = instantiate(*later);
+             d().step();
+             return copy->get<Probe>()->heard;
+         },
+         {"visible Later(Clone)"}},
+        {"kept across a load it stays seen; the rest goes with the scene",
+         [&] {
+             p1->heard.clear();
+             p2->heard.clear();
+             later->keepAcrossLoads();
+             EXPECT_TRUE(d().loadScene("DrawEmpty"));
+             d().step();
+             std::vector<std::string> out = p2->heard;
+             Object* made = createObject("AfterLoad");
+             Probe* p3 = probe(*made);
+             made->add<SpriteRenderer>()->picture.name = "square";
+             d().step();
+             out.insert(out.end(), p3->heard.begin(), p3->heard.end());
+             return out;
+         },
+         {"visible AfterLoad"}},
+        {"a kept one deactivated leaves the view",
+         [&] {
+             p2->heard.clear();
+             later->setActive(false);
+             d().step();
+             return p2->heard;
+         },
+         {"invisible Later"}},
+    };
+    for (const Step& s : steps) EXPECT_EQ(s.act(), s.expected) << s.what;
+    EXPECT_TRUE(later->get<SpriteRenderer>() && !later->get<SpriteRenderer>()->isVisible());
+}
+
+}  // namespace
