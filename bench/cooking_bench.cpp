@@ -136,7 +136,7 @@ void playerMove(eng::TestDriver& d, fk::_GameManager& gm) {
         patty->OnMouseDown();                     // onto a plate, if one takes it
         if (patty->isburn) patty->OnMouseDown();  // burnt: the second tap bins it
     }
-    for (const char* group : {"/Plates", "/ColaCups"}) {
+    for (const char* group : {"/Plates", "/ColaMachine/L0"}) {
         eng::Object* holders = d.find(group);
         for (size_t i = 0; holders && i < holders->childCount(); ++i) {
             auto* plate = holders->child(i)->get<fk::OrderManager>();

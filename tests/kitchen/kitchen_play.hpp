@@ -119,8 +119,10 @@ struct Kitchen {
     }
 };
 
-// The UI hub of the scene, for its pause flag.
+// The UI hub of the scene, for its pause flag: the scene's own when it has
+// one (a second hub would remove itself), else a new one.
 inline fk::UIcontroller& addUiHub() {
+    if (fk::UIcontroller* hub = fk::UIcontroller::_uiController.get()) return *hub;
     fk::registerUiHubTypes();
     return *eng::createObject("UIController")->add<fk::UIcontroller>();
 }

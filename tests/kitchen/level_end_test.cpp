@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kitchen/coin_tap.hpp"
@@ -297,7 +299,8 @@ TEST(LevelEndWait, ACelebritysFreezeDoesNotHoldTheOthersBack) {
 
 TEST(LevelUpPopup, RewardsComeFromTheTableOrBeyondItFromTheWalletsRule) {
     EndOfLevel l;
-    ASSERT_EQ(l.wallet().ExperienceLevel.size(), 6u) << "the scene's table ends after level 5";
+    ASSERT_EQ(l.wallet().ExperienceLevel.size(), 60u);
+    l.wallet().ExperienceLevel.resize(6);  // a short table: past level 5 the wallet's rule pays
     struct Case {
         int level;
         fk::level_end::LevelUpReward reward;
@@ -320,6 +323,7 @@ TEST(LevelUpPopup, ShowsBeforeTheResultAndOkDecidesIt) {
     for (Case c : {Case{0, 50, "1", "0", "3"}, Case{7, 50, "8", "350", "4"}, Case{1, 130, "2", "50", "3"}}) {
         SCOPED_TRACE(c.fromLevel);
         EndOfLevel l(3);
+        l.wallet().ExperienceLevel.resize(6);  // a table that ends after level 5
         l.wallet().CurrentExperienceLevel = c.fromLevel;
         l.wallet().TargetExperienceLevel = 50;
         l.wallet().SaveDetails();
@@ -394,18 +398,33 @@ TEST(Doubling, NeverTakesCoins) {
 
 // ---- leaving the result ----
 
-TEST(LevelResult, NextGoesToTheWorldsStoreScreen) {
+TEST(LevelResult, NextHidesTheAfterLevelPopUpsAndGoesToTheWorldsStoreScreenThroughTheOverlay) {
     EndOfLevel l(3);
+    fk::loading& overlay = keepLoadingOverlay();
+    fk::UIcontroller& hub = *fk::UIcontroller::_uiController;
+    ASSERT_EQ(hub.afterLevelPopups.size(), 3u);
     l.earn(120);
     l.endAndDecide();
+    EXPECT_TRUE(hub.GamePause) << "the result pauses the level";
+    hub.afterLevelPopups[1]->setActive(true);  // as a level-end ad moment shows one
     EXPECT_FALSE(l.button(Won + "/NextButton").interactable) << "not while the balance counts up";
     l.d.advance(1.1);
     l.d.engine().time.timeScale = 0;
     l.button(Won + "/NextButton").click();
     EXPECT_EQ(fk::MyConstants::message, "ShowStore");
     EXPECT_EQ(l.d.engine().time.timeScale, 1);
-    l.d.step(3);
-    EXPECT_EQ(l.d.engine().scenes().activeName(), "City1Store");
+    for (const auto& popup : hub.afterLevelPopups) EXPECT_FALSE(popup->activeSelf()) << popup->path();
+    EXPECT_TRUE(overlay.IsLoading());
+    EXPECT_EQ(overlay.SceneName, "City1Store");
+    l.d.advance(2.9);
+    EXPECT_EQ(l.d.engine().scenes().activeName(), "City1GamePlay") << "the cover shows for 3 s first";
+    // The store screen is parsed on another thread: frames leave it a moment of real time.
+    auto inTheStore = [&] {
+        if (l.d.engine().scenes().activeName() == "City1Store") return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+    };
+    ASSERT_TRUE(l.d.stepUntil(inTheStore, 5000));
 }
 
 TEST(LevelResult, EndsOnceWhicheverComesFirst) {

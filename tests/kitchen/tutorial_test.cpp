@@ -249,7 +249,7 @@ TEST(TutorialQueue, TheEndOfTheLevelHidesTheShownStepAndDropsWaitingChecks) {
 // ---- steps advanced by plates and coins ----
 
 std::string holderFor(const _CustomerOrderController& c) {
-    return c.order->orders[0]->productType == _ProductManager::ProductType::Drink ? "/ColaCups/C1" : "/Plates/P1";
+    return c.order->orders[0]->productType == _ProductManager::ProductType::Drink ? "/ColaMachine/L0/C1" : "/Plates/P1";
 }
 
 TEST(TutorialSteps, AServeAdvancesTheShownSequenceExceptTheBurnAndDessertSteps) {

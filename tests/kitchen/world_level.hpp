@@ -12,9 +12,19 @@
 #include "platform/headless/test_driver.hpp"
 #include "platform/storage/prefs.hpp"
 #include "platform/ui/graphic.hpp"
+#include "state/loading.hpp"
 #include "state/my_constants.hpp"
 
 namespace kitchen_tests {
+
+// The loading overlay that a run brings from its first scene and keeps: scene
+// changes through the UI hub pass through it.
+inline fk::loading& keepLoadingOverlay() {
+    if (fk::loading* kept = fk::loading::_loading.get()) return *kept;
+    eng::Object* root = eng::createObject("Loading");
+    eng::createObject("Cover", root)->setActive(false);
+    return *root->add<fk::loading>();
+}
 
 struct WorldLevel {
     ConstantsGuard guard;

@@ -32,6 +32,8 @@ class EachWorld : public ::testing::TestWithParam<SceneCase> {};
 
 TEST_P(EachWorld, StartUpShowsThePopUpCountsExtraClientsAndPlacesTheStarMarks) {
     WorldLevel l(GetParam().world, 6, 2, 140);
+    // The hot-dog lesson of the Burger Diner's level 6 has been seen: play opens on its schedule.
+    l.d.engine().prefs().setInt("SausageOlive", 1);
     l.load(GetParam().scene);
     l.d.step();
     // Level 6 of both tables has 8 entries; the interior adds 2.
@@ -288,8 +290,13 @@ struct WithSpecial {
     fk::_CustomerOrderController* other = nullptr;
     fk::_CustomerOrderController* special = nullptr;
     explicit WithSpecial(int specialIndex) {
+        // The lessons a level 21 may ask for have been seen: each would pause the level.
+        for (const char* seen : {"SausageOlive", "CTutorial"}) l.d.engine().prefs().setInt(seen, 1);
         l.load("City1GamePlay");
-        l.d.advance(4.0);
+        // So have the specials' introduction panels, which would pause the level until closed.
+        for (const auto& sp : l.gm->SpecialCustomers)
+            l.d.engine().prefs().setInt("SpecialCustomer" + std::to_string(sp->id), 1);
+        l.d.advance(4.1);  // past the start pop-up, which pauses the level
         l.gm->customers = {l.gm->CustomersPrefab[0]};
         other = &l.nextSeated();
         l.gm->customers = {l.gm->SpecialCustomers[static_cast<size_t>(specialIndex)]};
@@ -362,7 +369,7 @@ TEST_P(DoubleTap, BinsOnlyWithinTheWorldsWindow) {
     const BinCase& c = GetParam();
     WorldLevel l(c.world, 9);
     l.load(c.scene);
-    l.d.advance(4.0);
+    l.d.advance(4.1);  // past the start pop-up: no tap counts while it shows
     l.gm->cancelInvoke("AddCustomer");  // nobody to serve
     l.gm->TotalCoin(100);
     l.put(c.plate, c.item);

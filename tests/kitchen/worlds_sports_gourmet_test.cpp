@@ -303,7 +303,7 @@ TEST_P(EachStand, ASecondTapWithinHalfASecondBins) {
     for (double gap : {0.4, 0.6}) {
         WorldLevel l(GetParam().world, 9);
         l.load(GetParam().scene);
-        l.d.advance(4.0);
+        l.d.advance(4.1);  // past the start pop-up: no tap counts while it shows
         l.gm->cancelInvoke("AddCustomer");  // nobody to serve
         l.gm->TotalCoin(100);
         l.put(GetParam().plate, GetParam().item);

@@ -50,7 +50,7 @@ TEST(BurgerCookingScenario, CookServeBurnBinAndPlayToTheEndOfTheClock) {
     int bill = 0, coins = 0;
     for (size_t k = 0; k < customer.order->orders.size() && k < 3; ++k) {
         const fk::_ProductManager& dish = *customer.order->orders[k];
-        const std::string plate = hasPatty(dish) ? "/Plates/P1" : "/ColaCups/C1";
+        const std::string plate = hasPatty(dish) ? "/Plates/P1" : "/ColaMachine/L0/C1";
         for (const auto& part : dish.Ingredients)
             if (part->Id() != Patty) c.l.put(plate, part->object().name());
         if (hasPatty(dish)) cookOnto(c, plate);

@@ -8,11 +8,13 @@
 // the event log hold the three levels.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "burger_player.hpp"
@@ -116,7 +118,9 @@ TEST(BurgerResultScenario, LevelsOneToThreeFromTheStartPopUpToTheResultAndOn) {
         fk::MyConstants::TargetCoins = level.target;
         l.load("City1GamePlay");
         if (level.number == 1) {
-            // The run's kept lists come from the globe, with the Burger Diner picked.
+            // The run's kept lists come from the globe, with the Burger Diner picked,
+            // and its loading overlay from the splash.
+            kitchen_tests::keepLoadingOverlay();
             eng::instantiate(*l.d.engine().scenes().templateRoot("AchievementCanvas"));
             l.d.step(2);
             fk::_TaskManager::_taskManager->LoadDetails();
@@ -164,8 +168,14 @@ TEST(BurgerResultScenario, LevelsOneToThreeFromTheStartPopUpToTheResultAndOn) {
         auto& next = *l.d.find(Won + "/NextButton")->get<eng::Button>();
         EXPECT_TRUE(next.interactable);
         next.click();
-        l.d.step(3);
-        EXPECT_EQ(l.d.engine().scenes().activeName(), "City1Store");
+        EXPECT_EQ(fk::loading::_loading->SceneName, "City1Store") << "through the loading overlay";
+        // The store screen is parsed on another thread: frames leave it a moment of real time.
+        auto inTheStore = [&] {
+            if (l.d.engine().scenes().activeName() == "City1Store") return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return false;
+        };
+        EXPECT_TRUE(l.d.stepUntil(inTheStore, 5000));
         EXPECT_EQ(fk::MyConstants::message, "ShowStore");
         fk::MyConstants::message.clear();
     }
