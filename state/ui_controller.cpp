@@ -5,12 +5,14 @@
 #include "platform/core/log.hpp"
 #include "platform/ui/event_system.hpp"
 #include "state/ads_controller.hpp"
+#include "state/achivement_controller.hpp"
 #include "state/ads_manager.hpp"
 #include "state/currency_controller.hpp"
 #include "state/facebook_analytics_manager.hpp"
 #include "state/localization_manager.hpp"
 #include "state/my_constants.hpp"
 #include "state/sound_controller.hpp"
+#include "state/task_manager.hpp"
 
 namespace fk {
 
@@ -170,6 +172,13 @@ void UIcontroller::OnClickAchivementBtn() {
     eng::CustomAnalytics::customEvent("ACHIEVEMENT-POPUP-OPENED");
     eng::AppAnalytics::logEvent("ACHIEVEMENT-POPUP-OPENED:" + scene);
     socialEvent("ACHIEVEMENT-POPUP-OPENED:" + scene);
+    AchivementController* list = eng::findFirst<AchivementController>();
+    if (!list) {
+        eng::logWarning("achievement button: no achievement list in the loaded scenes");
+        return;
+    }
+    if (eng::Object* popup = list->object().child(0)) popup->setActive(true);
+    list->object().setAsLastSibling();
 }
 
 void UIcontroller::OnClickTaskManagerBtn() {
@@ -178,6 +187,15 @@ void UIcontroller::OnClickTaskManagerBtn() {
     eng::CustomAnalytics::customEvent("TASK-POPUP-OPENED");
     eng::AppAnalytics::logEvent("TASK-POPUP-OPENED" + MyConstants::CurrentWorld + "-TASKPOPUP");
     socialEvent("TASK-POPUP-OPENED:" + activeScene());
+    _TaskManager* tasks = eng::findFirst<_TaskManager>();
+    if (!tasks) {
+        eng::logWarning("task button: no task list in the loaded scenes");
+        return;
+    }
+    if (tasks->TaskPopup) tasks->TaskPopup->setActive(true);
+    // The list is not moved down to let a scroll view spring it back: here an
+    // object's local position stays put, so that would leave the rows out of sight.
+    tasks->object().setAsLastSibling();
 }
 
 // ---- out of money ----

@@ -16,6 +16,7 @@
 #include "state/loading.hpp"
 #include "state/my_constants.hpp"
 #include "state/task_manager.hpp"
+#include "state/ui_controller.hpp"
 
 using namespace shell_tests;
 
@@ -202,6 +203,20 @@ TEST_F(GlobeScreen, TheWalletTextsFollowTheWallet) {
     fk::CurrencyController::_currencyController->UpdateCurrency(66);
     fk::_SelectionManager::refreshWallet();
     EXPECT_EQ(text("/Canvas/TopBar/TotalCoins"), "1300");
+}
+
+TEST_F(GlobeScreen, TheTrophyOpensTheAchievementListAndTheHubOpensTheTaskList) {
+    walletAt(1, 100);
+    open(GlobeScene);
+    ASSERT_FALSE(driver().active("/AchievementCanvas/AchievementPopup"));
+    ASSERT_TRUE(driver().tap("/Canvas/Buttons/AchievementsButton"));
+    EXPECT_TRUE(driver().active("/AchievementCanvas/AchievementPopup"));
+    std::vector<eng::Object*> roots = eng::allRootObjects();
+    EXPECT_EQ(roots.back()->name(), "AchievementCanvas") << "the list is drawn over the screen";
+
+    ASSERT_FALSE(driver().active("/AchievementCanvas/TaskList/TaskPopup"));
+    fk::UIcontroller::_uiController->OnClickTaskManagerBtn();
+    EXPECT_TRUE(driver().active("/AchievementCanvas/TaskList/TaskPopup"));
 }
 
 TEST_F(GlobeScreen, TheTwoGemVideoPaysAndShowsTheNewGems) {
