@@ -204,6 +204,11 @@ TEST(LevelResult, ShowsTheAchievementButtonWhenMoreWaitToBeClaimed) {
     EXPECT_TRUE(l.d.active(Screen + "/AchivementBtn"));
     EXPECT_TRUE(l.d.active(Screen + "/AchivementBtn/Pointer"));
     EXPECT_EQ(l.d.engine().prefs().getInt("AchivementTutorial"), 1);
+
+    // Tapped, it opens the achievement list through the scene's hub.
+    list.object().child(0)->setActive(false);
+    ASSERT_TRUE(l.d.tap(Screen + "/AchivementBtn"));
+    EXPECT_TRUE(list.object().child(0)->activeSelf());
 }
 
 // ---- waiting for the last coins ----
