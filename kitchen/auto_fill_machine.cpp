@@ -131,7 +131,8 @@ eng::Routine _AutoFillMachine::bubbleAnim(eng::Ref<eng::Object> made) {
         }
     }
     // Recorded on the spot only now, while the spot stopped being empty at once.
-    if (made && _myHolder) sources::place(*_myHolder, *made);
+    // A spot that refuses it (lifted meanwhile) is empty again, so it is filled anew.
+    if (made && _myHolder && !sources::place(*_myHolder, *made)) _myHolder->isEmpty = _myHolder->Ingredients.empty();
 }
 
 void _AutoFillMachine::describe(eng::TypeBuilder<_AutoFillMachine>& t) {

@@ -30,9 +30,11 @@ void coinTap::OnMouseDown() {
     startRoutine(flight());
     if (_GamePlayTutorial* t = _GamePlayTutorial::current();
         t && t->_IsTutorialPhaseActive && t->currentPref != "BurnTutorial" && t->currentPref != "CTutorial") {
+        // In these two lessons the next customer comes with the coin, also when
+        // this coin is the lesson's last step.
+        const std::string lesson = t->currentPref;
         t->UpdateCount();
-        // In these two steps the next customer comes with the coin.
-        if (t->currentPref == "BurgerCola" || t->currentPref == "SausageOlive")
+        if (lesson == "BurgerCola" || lesson == "SausageOlive")
             if (_GameManager* gm = _gameManager.get()) gm->AddCustomer();
     }
     if (coinBundle) coinBundle->setActive(false);

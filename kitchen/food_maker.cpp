@@ -74,7 +74,9 @@ void _FoodMaker::update() {
         return;
     }
     if (!setpos) {
-        startRoutine(cooking());
+        // One lamp at a time: a tray taken out before it baked leaves its lamp behind.
+        stopRoutine(lamp_);
+        lamp_ = startRoutine(cooking());
         setpos = true;
         isburn = isCooked = reset = false;
         show(Timer, true);

@@ -59,6 +59,8 @@ private:
     void finish(eng::Object& goods);
     eng::Sprite doorPicture(const std::vector<eng::Sprite>& pictures, const char* name);
 
+    eng::RoutineHandle lamp_{};
+
     sources::ArrayGuard arrays_;
 };
 

@@ -101,9 +101,11 @@ void _GamePlayTutorial::CheckPref(std::string key, int id) {
             // A key already waiting or on screen is asked for once.
             bool known = showing_ && currentPref == key;
             for (const Pending& p : pending_) known = known || p.key == key;
-            if (!known) pending_.push_back({key, id, eng::engine().time.time + (atOnce ? 0 : CheckDelay)});
+            if (!known && !levelEnded_) pending_.push_back({key, id, eng::engine().time.time + (atOnce ? 0 : CheckDelay)});
         }
     }
+    // Once the level has ended nothing more is shown, and the phase stays as it is.
+    if (levelEnded_) return;
     if (atOnce)
         Checking();
     else
@@ -112,7 +114,7 @@ void _GamePlayTutorial::CheckPref(std::string key, int id) {
 
 void _GamePlayTutorial::Checking() {
     // The sequence on screen finishes first; the next waits its turn.
-    if (showing_) return;
+    if (showing_ || levelEnded_) return;
     // Keys finished meanwhile have nothing more to show.
     while (!pending_.empty() && !unseen(pending_.front().key)) pending_.pop_front();
     if (pending_.empty()) {
@@ -151,6 +153,8 @@ void _GamePlayTutorial::UpdateCount() {
     if (SoundController* s = SoundController::_SoundController.get()) s->PlayButtonTap2Sound();
     if (!Tutorials[static_cast<size_t>(CurrentTutorialId)].UpdateCount(currentPref)) return;
     showing_ = false;
+    // Until the next check shows, no station may act on the finished lesson's steps.
+    currentPref = kNoPref;
     Checking();
 }
 
@@ -167,6 +171,7 @@ void _GamePlayTutorial::finishPhase() {
 
 void _GamePlayTutorial::OnGameEnd() {
     // Checks still waiting are dropped: nothing new appears over the result.
+    levelEnded_ = true;
     pending_.clear();
     cancelInvoke("Checking");
     if (!showing_ || !validSequence(CurrentTutorialId)) return;

@@ -83,6 +83,7 @@ private:
     // Checks of unseen keys waiting for their show, oldest first.
     std::deque<Pending> pending_;
     bool showing_ = false;
+    bool levelEnded_ = false;
 };
 
 // A step that advances by itself after `delay` seconds.

@@ -246,6 +246,21 @@ TEST(TutorialQueue, TheEndOfTheLevelHidesTheShownStepAndDropsWaitingChecks) {
     EXPECT_EQ(t.key("B_Fries"), 0);
 }
 
+TEST(TutorialQueue, ALevelUpCheckOverTheResultLeavesThePhaseAndTheButtonsAsTheyAre) {
+    TutorialLevel t(3, {"B_Fries", "LevelUpPopup"});
+    t.tut->CheckPref("B_Fries", 2);
+    ASSERT_FALSE(t.pause->interactable);
+    t.l.gm->TimeUP();
+    // The level-up pop-up asks for its lesson and marks it seen at once.
+    t.tut->CheckPref("LevelUpPopup", 7);
+    t.l.d.engine().prefs().setInt("LevelUpPopup", 1);
+    t.l.d.advance(7.1);
+    EXPECT_TRUE(t.tut->_IsTutorialPhaseActive);
+    EXPECT_FALSE(t.pause->interactable) << "no pause button over the result";
+    EXPECT_FALSE(t.tasks->interactable);
+    EXPECT_FALSE(t.l.gm->isInvoking("AddCustomer")) << "no customer schedule after the end";
+}
+
 // ---- steps advanced by plates and coins ----
 
 std::string holderFor(const _CustomerOrderController& c) {
