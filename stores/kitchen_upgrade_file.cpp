@@ -88,6 +88,13 @@ void KitchenUpgradeFile::load(bool mayCreate) {
         int id = 0;
         if (!Xml::parseInt(entry.attribute("ID").value(), id) || id != n) idsOutOfPlace = true;
     }
+    // Items the element has no entry for start over, rather than keep the levels
+    // another world's store left in the shared table.
+    for (int id = n + 1; id <= limit; ++id) {
+        if (auto it = MyConstants::IngredientCount.find(id); it != MyConstants::IngredientCount.end()) it->second = 0;
+        if (auto it = MyConstants::DirtyIngredients.find(id); it != MyConstants::DirtyIngredients.end())
+            it->second = false;
+    }
     // Entry writes find their entry by "ID": put the ids back in step with the order.
     if (idsOutOfPlace) {
         eng::logWarning(Owner, ": ", ElementName, " entries out of id order in ", xmlFilePath, "; rewriting them");

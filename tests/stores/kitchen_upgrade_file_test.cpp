@@ -108,6 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+TEST(KitchenUpgradeFile, ItemsTheElementHasNoEntryForStartAtLevelZero) {
+    BurgerRig rig;
+    // What another world's store left in the shared tables.
+    MyConstants::IngredientCount[2] = 3;
+    MyConstants::DirtyIngredients[2] = true;
+    writeText(rig.file(),
+              "<item><BurgerStore><Ingredient ID=\"1\" Seen=\"True\" UpgradeCount=\"1\" IsDirty=\"False\" />"
+              "</BurgerStore></item>");
+    rig.build(items(2, 3));
+    EXPECT_EQ(rig.level(1), 1);
+    EXPECT_EQ(rig.level(2), 0);
+    EXPECT_FALSE(MyConstants::DirtyIngredients[2]);
+}
+
 TEST(KitchenUpgradeFile, EntriesOutOfIdOrderAreMatchedByPositionAndRewrittenInOrder) {
     BurgerRig rig;
     writeText(rig.file(),
