@@ -355,6 +355,9 @@ void StoreManager::buy(StoreItem& item, CurrencyController& wallet) {
     if (ui) ui->PlayCoinDedudtion();
     if (SoundController* s = SoundController::_SoundController.get()) s->PlayUpgradeSound();
     if (xpAnim) {
+        // A purchase within a second of the last one replaces its fly-in.
+        cancelInvoke("DestroyClone");
+        DestroyClone();
         eng::Object* clone = eng::instantiate(*xpAnim, xpAnimParent ? xpAnimParent.get() : nullptr);
         clone->setLocalScale({1, 1, 1});
         clone->setActive(true);  // the pop-up keeps its original hidden

@@ -166,6 +166,27 @@ TEST(StorePurchase, ALevelUpOpensThePopUpOnceAndRemovesTheXpCopyAtOnce) {
     EXPECT_FALSE(rig.store->xpAnimClone);
 }
 
+TEST(StorePurchase, TwoPurchasesWithinASecondLeaveOneXpCopyForAFullSecond) {
+    BurgerRig rig;
+    ItemSpec item = coinItem(3);
+    item.xp = {5, 5, 5};
+    rig.build({item});
+    rig.setMoney(1000, 0);
+    rig.tapItem(0);
+    rig.store->UpdateClick();
+    eng::Ref<eng::Object> first = rig.store->xpAnimClone;
+    rig.d.advance(0.6);
+    rig.tapItem(0);
+    rig.store->UpdateClick();
+    rig.d.step();
+    EXPECT_FALSE(first) << "the first copy went with the second purchase";
+    ASSERT_TRUE(rig.store->xpAnimClone);
+    rig.d.advance(0.6);
+    EXPECT_TRUE(rig.store->xpAnimClone) << "the second copy has its own second";
+    rig.d.advance(0.6);
+    EXPECT_FALSE(rig.store->xpAnimClone);
+}
+
 // The upgrade button's refusals: nothing changes, and the out-of-money pop-up
 // opens only for a level that is there to buy and is short of coins or gems.
 struct Refusal {
