@@ -8,6 +8,7 @@
 #include "platform/core/log.hpp"
 #include "platform/storage/xml_document.hpp"
 #include "platform/tween/tween.hpp"
+#include "shell/selection_manager.hpp"
 #include "state/currency_controller.hpp"
 #include "state/facebook_analytics_manager.hpp"
 #include "state/my_constants.hpp"
@@ -349,6 +350,7 @@ void AchivementController::OnClickClaim(int id) {
     const int coins = r->coinsearned;
     const int xp = r->xpearned;
     CurrencyController::pay([coins, xp](CurrencyController& wallet) { wallet.UpdateCoinxP(coins, xp); });
+    _SelectionManager::refreshWallet();
 
     r->showClaimButton(false);
     progress_ui::show(r->tick, true);

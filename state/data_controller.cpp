@@ -6,6 +6,7 @@
 #include "platform/core/log.hpp"
 #include "platform/storage/prefs.hpp"
 #include "platform/storage/xml_document.hpp"
+#include "shell/selection_manager.hpp"
 #include "state/achivement_controller.hpp"
 #include "state/currency_controller.hpp"
 #include "state/my_constants.hpp"
@@ -176,6 +177,7 @@ void DataController::OnClickChest() {
     CurrencyController::pay([payout](CurrencyController& wallet) { wallet.UpdateCurrency(payout); });
     PreviousDayEarning = 0;
     SaveDetails();
+    _SelectionManager::refreshWallet();
 }
 
 void DataController::Reset() {

@@ -137,6 +137,7 @@ void InappStoreController::flyIn(const eng::Ref<eng::Object>& prefab, const eng:
 }
 
 void InappStoreController::AfterCoinsAnim() {
+    _SelectionManager::refreshWallet();
     if (cointrail) eng::destroy(cointrail.get());
     if (gemtrail) eng::destroy(gemtrail.get());
 }

@@ -8,6 +8,7 @@
 #include "platform/storage/xml_document.hpp"
 #include "platform/ui/event_system.hpp"
 #include "platform/ui/rect_transform.hpp"
+#include "shell/selection_manager.hpp"
 #include "state/achivement_controller.hpp"
 #include "state/currency_controller.hpp"
 #include "state/facebook_analytics_manager.hpp"
@@ -294,6 +295,7 @@ void _TaskManager::OnClickClaim(const std::string& id) {
     const int coins = r->coinsearned;
     const int xp = r->xpearned;
     CurrencyController::pay([coins, xp](CurrencyController& wallet) { wallet.UpdateCoinxP(coins, xp); });
+    _SelectionManager::refreshWallet();
     AchivementController* achievements = AchivementController::_achivementController.get();
     if (achievements && !achievements->CheckStatus(10, "working extra hour"))
         achievements->IncreaseTaskCountByGivenAmount(10, "", coins);

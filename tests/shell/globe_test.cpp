@@ -12,6 +12,7 @@
 #include "shell/selection_tutorial.hpp"
 #include "globe_fixture.hpp"
 #include "state/currency_controller.hpp"
+#include "state/achivement_controller.hpp"
 #include "state/ads_test_support.hpp"
 #include "state/loading.hpp"
 #include "state/my_constants.hpp"
@@ -217,6 +218,17 @@ TEST_F(GlobeScreen, TheTrophyOpensTheAchievementListAndTheHubOpensTheTaskList) {
     ASSERT_FALSE(driver().active("/AchievementCanvas/TaskList/TaskPopup"));
     fk::UIcontroller::_uiController->OnClickTaskManagerBtn();
     EXPECT_TRUE(driver().active("/AchievementCanvas/TaskList/TaskPopup"));
+}
+
+TEST_F(GlobeScreen, AClaimedAchievementShowsItsCoinsAtOnce) {
+    walletAt(1, 100);
+    open(GlobeScene);
+    fk::AchivementController& list = *fk::AchivementController::_achivementController;
+    ASSERT_TRUE(list.IncreaseTaskCountByGivenAmount(7, "", 1000000)) << "completed";
+    list.OnClickClaim(7);
+    const int coins = fk::CurrencyController::_currencyController->TotalCurrency();
+    ASSERT_GT(coins, 100) << "the claim paid";
+    EXPECT_EQ(text("/Canvas/TopBar/TotalCoins"), std::to_string(coins));
 }
 
 TEST_F(GlobeScreen, TheTwoGemVideoPaysAndShowsTheNewGems) {
