@@ -40,7 +40,7 @@ bool _AutoFillMachine::developmentKeys() {
 }
 
 bool _AutoFillMachine::startFiller(bool setEmptyPicture) {
-    _tutorial = sources::tutorialOf(_tutorial);
+    _tutorial = _GamePlayTutorial::orCurrent(_tutorial);
     _myHolder = holder ? holder->get<OrderManager>() : nullptr;
     if (!_myHolder) eng::logError(object().path(), ": content error: the filler's spot has no holder");
     _IngredientDetail* made = drink();

@@ -93,7 +93,7 @@ void _FoodMaker::update() {
     }
     eng::Object* goodsHolder = traySpot->child(0);
     if (!isCooked) {
-        _GamePlayTutorial* tut = sources::tutorialOf(tutorial);
+        _GamePlayTutorial* tut = _GamePlayTutorial::orCurrent(tutorial);
         if (sources::tutorialRuns(tut)) tut->UpdateCount();
         isCooked = true;
         traySpot->sendMessage("cooked");
@@ -105,7 +105,7 @@ void _FoodMaker::update() {
         return;
     }
     if (b < 1) {
-        if (sources::tutorialRuns(sources::tutorialOf(tutorial))) return;  // no burning during a tutorial
+        if (sources::tutorialRuns(_GamePlayTutorial::orCurrent(tutorial))) return;  // no burning during a tutorial
         enableBar(_greenbar, false);
         enableBar(redbar, true);
         b = advance(b, totalBurningTime);

@@ -214,7 +214,7 @@ void _GameManager::TimeUP() {
     if (EndGame) return;
     EndGame = true;
     cancreatecustomer = false;
-    if (_GamePlayTutorial* t = tutorial ? tutorial.get() : _GamePlayTutorial::current()) t->OnGameEnd();
+    if (_GamePlayTutorial* t = _GamePlayTutorial::orCurrent(tutorial)) t->OnGameEnd();
     cancelInvoke("AddCustomer");
     startRoutine(End());
 }

@@ -209,7 +209,7 @@ void _GamePlayTutorial::describe(eng::TypeBuilder<_GamePlayTutorial>& t) {
 void next::start() { invoke("NextTutorial", delay); }
 
 void next::NextTutorial() {
-    _GamePlayTutorial* tutorial = tutorialgameplay ? tutorialgameplay.get() : _GamePlayTutorial::current();
+    _GamePlayTutorial* tutorial = _GamePlayTutorial::orCurrent(tutorialgameplay);
     if (tutorial)
         tutorial->UpdateCount();
     else

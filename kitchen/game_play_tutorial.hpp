@@ -60,6 +60,10 @@ public:
 
     // The scene's tutorial (nullptr when the scene has none).
     static _GamePlayTutorial* current();
+    // The tutorial an object was given in the scene, else the scene's own.
+    static _GamePlayTutorial* orCurrent(const eng::Ref<_GamePlayTutorial>& set) {
+        return set ? set.get() : current();
+    }
     // True while the scene's tutorial holds the level (false without one).
     static bool phaseActive();
 

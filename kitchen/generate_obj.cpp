@@ -8,12 +8,12 @@
 namespace fk {
 
 void _GenerateObj::start() {
-    _GamePlayTutorial* tut = sources::tutorialOf(Tutorial);
+    _GamePlayTutorial* tut = _GamePlayTutorial::orCurrent(Tutorial);
     if (canCallTutorial && tut) tut->CheckPref(TutorialPref, 0);
 }
 
 void _GenerateObj::OnMouseDown() {
-    _GamePlayTutorial* tut = sources::tutorialOf(Tutorial);
+    _GamePlayTutorial* tut = _GamePlayTutorial::orCurrent(Tutorial);
     bool runs = sources::tutorialRuns(tut);
     // A paused level still takes the tap its running tutorial points at.
     if ((gamePaused() || runs) && !sources::tutorialAt(tut, TutorialPref, TutorialCount)) return;

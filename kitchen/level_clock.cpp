@@ -31,7 +31,7 @@ void CLock::start() {
 
 void CLock::update() {
     if (gamePaused()) return;
-    if (_GamePlayTutorial* tut = tutorial ? tutorial.get() : _GamePlayTutorial::current())
+    if (_GamePlayTutorial* tut = _GamePlayTutorial::orCurrent(tutorial))
         if (tut->_IsTutorialPhaseActive) return;
 
     if (t < 1) {

@@ -169,7 +169,7 @@ eng::Routine _GameManager::starsAnim() {
     write(experience_No, localized("You Have Reached Experience Level ", experience_No) + std::to_string(levelno + 1));
     show(levelupPopup, true);
     if (sound) sound->PlayXpLevelUP();
-    if (_GamePlayTutorial* t = tutorial ? tutorial.get() : _GamePlayTutorial::current())
+    if (_GamePlayTutorial* t = _GamePlayTutorial::orCurrent(tutorial))
         t->CheckPref("LevelUpPopup", 7);
     eng::engine().prefs().setInt("LevelUpPopup", 1);
     startRoutine(textcounter(0, reward.coins, LevelupCoins, false));

@@ -89,7 +89,7 @@ void OrderManager::OnMouseUpp() {
         for (const std::string& task : TaskId)
             if (countTask(task)) _gameManager->UpdateTaskCount();
         // A serve is a tutorial step, except in the burn and dessert steps.
-        if (_GamePlayTutorial* t = tutorial ? tutorial.get() : _GamePlayTutorial::current())
+        if (_GamePlayTutorial* t = _GamePlayTutorial::orCurrent(tutorial))
             if (t->_IsTutorialPhaseActive && t->currentPref != "BurnTutorial" && t->currentPref != "CTutorial")
                 t->UpdateCount();
         OnServingExtraWork();

@@ -13,11 +13,6 @@ bool place(OrderManager& holder, eng::Object& part) {
     return true;
 }
 
-_GamePlayTutorial* tutorialOf(const eng::Ref<_GamePlayTutorial>& set) {
-    if (_GamePlayTutorial* t = set.get()) return t;
-    return _GamePlayTutorial::current();
-}
-
 _IngredientDetail* itemOf(const eng::Object* o) { return o ? o->get<_IngredientDetail>() : nullptr; }
 
 int ArrayGuard::index(const eng::Behaviour& owner, int value, size_t entries, const char* array) {

@@ -18,8 +18,6 @@ namespace fk::sources {
 // not empty. A holder that refuses it gets nothing and the part goes.
 bool place(OrderManager& holder, eng::Object& part);
 
-// The tutorial a station asks: the one set in the scene, else the scene's own.
-_GamePlayTutorial* tutorialOf(const eng::Ref<_GamePlayTutorial>& set);
 
 inline bool tutorialRuns(const _GamePlayTutorial* t) { return t && t->_IsTutorialPhaseActive; }
 inline bool tutorialAt(const _GamePlayTutorial* t, const std::string& key, int step) {

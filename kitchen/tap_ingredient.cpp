@@ -29,7 +29,7 @@ void _TapIngredient::start() {
         return;
     }
     int level = part->upgradeLevel();
-    _GamePlayTutorial* tut = sources::tutorialOf(tutorial);
+    _GamePlayTutorial* tut = _GamePlayTutorial::orCurrent(tutorial);
     if (part->UnlockAt == MyConstants::CurrentLevel && canSendTutorialCall && tut) tut->CheckPref(pref, TutorialID);
     if (!dont_set_image && _myRenderer) {
         int i = arrays_.index(*this, level, UpgradeImages.size(), "UpgradeImages");
@@ -56,7 +56,7 @@ void _TapIngredient::start() {
 void _TapIngredient::OnMouseDown() {
     _GameManager* gm = _gameManager.get();
     if (tap || gamePaused() || (gm && gm->EndGame)) return;
-    _GamePlayTutorial* tut = sources::tutorialOf(tutorial);
+    _GamePlayTutorial* tut = _GamePlayTutorial::orCurrent(tutorial);
     if (!sources::tutorialAllows(tut, pref, TutorialCount)) return;
     _IngredientDetail* part = Ingredient.empty() ? nullptr : sources::itemOf(Ingredient[0].get());
     if (!part) return;
@@ -111,7 +111,7 @@ eng::Routine _TapIngredient::bubbleAnim(eng::Ref<eng::Object> plate) {
         co_await eng::seconds(0.1);
         if (plate) eng::tween(plate.get()).scaleTo(was, 0.02f).unscaled();
     }
-    _GamePlayTutorial* tut = sources::tutorialOf(tutorial);
+    _GamePlayTutorial* tut = _GamePlayTutorial::orCurrent(tutorial);
     if (!tutorialchecked && sources::tutorialRuns(tut) && tut->currentPref == pref) {
         tutorialchecked = true;
         tut->UpdateCount();

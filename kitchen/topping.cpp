@@ -26,7 +26,7 @@ eng::Vec3 orOne(eng::Vec3 v) { return v == eng::Vec3{0, 0, 0} ? eng::Vec3{1, 1, 
 }  // namespace
 
 void _Topping::start() {
-    tutorial = sources::tutorialOf(tutorial);
+    tutorial = _GamePlayTutorial::orCurrent(tutorial);
     _IngredientDetail* part = sources::itemOf(prefabObj.get());
     if (!part) eng::logError(object().path(), ": content error: the topping's part has no kitchen item");
     upgradeCount = part ? part->upgradeLevel() : 0;
@@ -126,7 +126,7 @@ void _Topping::describe(eng::TypeBuilder<_Topping>& t) {
 
 void FruitToppings::start() {
     // A tap reads the level controller and the tutorial, so find them here.
-    tutorial = sources::tutorialOf(tutorial);
+    tutorial = _GamePlayTutorial::orCurrent(tutorial);
     if (_GameManager* gm = eng::findFirst<_GameManager>()) _gameManager = gm;
     initialpos = object().localPosition();
 }

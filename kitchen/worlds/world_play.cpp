@@ -93,7 +93,7 @@ void openPlay(_GameManager& gm, float interval) {
     gm.customerLeft = gm.noOfCustomer;
     if (gm.totalCustomer) gm.totalCustomer->text = std::to_string(gm.customerLeft);
     setGamePause(false);
-    _GamePlayTutorial* tutorial = gm.tutorial ? gm.tutorial.get() : _GamePlayTutorial::current();
+    _GamePlayTutorial* tutorial = _GamePlayTutorial::orCurrent(gm.tutorial);
     if (tutorial && tutorial->_IsTutorialPhaseActive) {
         // The tutorial brings the customers in itself and opens the schedule when it ends.
         gm.AddCustomer();
