@@ -9,6 +9,7 @@
 #include "platform/tween/tween.hpp"
 #include "platform/ui/graphic.hpp"
 #include "state/my_constants.hpp"
+#include "state/progress_ui.hpp"
 #include "state/sound_controller.hpp"
 
 namespace fk {
@@ -23,10 +24,6 @@ void setBar(const eng::Ref<eng::Object>& bar, float fill) {
         eng::Vec3 s = bar->localScale();
         bar->setLocalScale({fill, s.y, s.z});
     }
-}
-
-void show(const eng::Ref<eng::Object>& o, bool on) {
-    if (o) o->setActive(on);
 }
 
 }  // namespace
@@ -80,7 +77,7 @@ void _AutoFillMachine::update() {
 }
 
 eng::Routine _AutoFillMachine::StartCooking() {
-    show(Canvas, true);
+    progress_ui::show(Canvas, true);
     setBar(greenbar, 0);
     CookingFunctionality();
     if (colaParticle) {
@@ -100,7 +97,7 @@ eng::Routine _AutoFillMachine::StartCooking() {
         }
         if (t < 1) co_await eng::nextFrame();
     }
-    show(Canvas, false);
+    progress_ui::show(Canvas, false);
     if (colaParticle) colaParticle->object().setActive(false);
     if (_GamePlayTutorial* tut = _tutorial.get(); tut && tut->currentPref == pref) tut->UpdateCount();
     AfterCookingFunctionality();
@@ -171,16 +168,16 @@ void AlmondShake::update() {
 
 void AlmondShake::CookingFunctionality() {
     if (colaParticle) colaParticle->Play();
-    show(emptyGlass, true);
-    show(redLight, false);
-    show(GreenLight, true);
+    progress_ui::show(emptyGlass, true);
+    progress_ui::show(redLight, false);
+    progress_ui::show(GreenLight, true);
 }
 
 void AlmondShake::AfterCookingFunctionality() {
     if (colaParticle) colaParticle->Stop();
-    show(emptyGlass, false);
-    show(GreenLight, false);
-    show(redLight, true);
+    progress_ui::show(emptyGlass, false);
+    progress_ui::show(GreenLight, false);
+    progress_ui::show(redLight, true);
 }
 
 void AlmondShake::describe(eng::TypeBuilder<AlmondShake>& t) {

@@ -6,12 +6,14 @@
 #include "kitchen/game_manager.hpp"
 #include "kitchen/game_play_tutorial.hpp"
 #include "kitchen/progress_counts.hpp"
+#include "kitchen/tap_area.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world2d.hpp"
 #include "platform/storage/prefs.hpp"
 #include "platform/tween/tween.hpp"
 #include "state/my_constants.hpp"
+#include "state/progress_ui.hpp"
 #include "state/sound_controller.hpp"
 
 namespace fk {
@@ -41,14 +43,6 @@ void showFill(eng::Image* bar, float amount) {
 SoundController* sound() { return SoundController::_SoundController.get(); }
 
 }  // namespace
-
-void switchTapArea(eng::Object* o, bool on) {
-    if (eng::Collider2D* area = o ? o->get<eng::Collider2D>() : nullptr) area->setEnabled(on);
-}
-
-void setShown(const eng::Ref<eng::Object>& o, bool shown) {
-    if (o) o->setActive(shown);
-}
 
 size_t clampedIndex(const eng::Object& owner, int index, size_t entries, const char* array) {
     if (index >= 0 && static_cast<size_t>(index) < entries) return static_cast<size_t>(index);
@@ -83,7 +77,7 @@ eng::Sprite _CookingScript::pictureAt(const std::vector<eng::Sprite>& pictures, 
 }
 
 void _CookingScript::start() {
-    setShown(cookingParticles, true);
+    progress_ui::show(cookingParticles, true);
     switchTapArea(&object(), false);  // a cooking part cannot be tapped
 
     if (_GamePlayTutorial* tut = eng::findFirst<_GamePlayTutorial>()) tutorial = tut;
@@ -111,7 +105,7 @@ void _CookingScript::start() {
     isBurnBoosterOn = burnProofSwitch();
     if (isBurnBoosterOn == 1) {
         totalCookingTime = 0;
-        setShown(canvas, false);
+        progress_ui::show(canvas, false);
     }
 }
 
@@ -171,8 +165,8 @@ void _CookingScript::becomeCooked() {
     if (_redBar) _redBar->setEnabled(true);
     if (_greenbar) _greenbar->setEnabled(false);
     startRoutine(bubbleAnim(eng::Ref<eng::Object>(&object())));
-    if (tutorialRuns() || isBurnBoosterOn == 1) setShown(canvas, false);
-    setShown(cookingParticles2, false);
+    if (tutorialRuns() || isBurnBoosterOn == 1) progress_ui::show(canvas, false);
+    progress_ui::show(cookingParticles2, false);
     if (SoundController* s = sound()) {
         s->PlayBellSound();
         s->StopSizzlingSound();  // one shared sound: the first part done stops it for every slot
@@ -180,7 +174,7 @@ void _CookingScript::becomeCooked() {
     _GamePlayTutorial* tut = tutorial.get();
     if (tut && tut->currentPref == pref && tut->GetCurrentSequenceCount() == tutorialCount) tut->UpdateCount();
     switchTapArea(&object(), true);
-    setShown(cookingParticles, true);
+    progress_ui::show(cookingParticles, true);
     if (_mySprite) _mySprite->setSprite(pictureAt(CookedSprite, "CookedSprite"));
     restartBlink();
 }
@@ -199,7 +193,7 @@ void _CookingScript::burnStep() {
     if (!first) return;
     isburn = true;
     if (_GamePlayTutorial* tut = tutorial.get()) tut->CheckPref(BurnTutorialKey, burnId);
-    setShown(canvas, false);
+    progress_ui::show(canvas, false);
     if (gm) gm->hasburn = true;
     resetAchivement(2, "levels without burning");
     countAchivement(27, "burn 100 dishes");
@@ -212,13 +206,13 @@ void _CookingScript::OnMouseDown() {
         singletap = true;
         beginDrag = true;
         ++tapcount;
-        setShown(canvas, false);
+        progress_ui::show(canvas, false);
         if (isburn)
             beginDrag = false;  // a burnt part only counts taps
         else
             OnMouseUpp();
     }
-    setShown(redImage, false);  // the running blink shows it again at its next step
+    progress_ui::show(redImage, false);  // the running blink shows it again at its next step
 }
 
 bool _CookingScript::takesPlate(const OrderManager& plate, KitchenItemId id) const {
@@ -270,7 +264,7 @@ bool _CookingScript::moveToReserve() {
     _GamePlayTutorial* tut = tutorial.get();
     if (tutorialRuns() && tut->currentPref == ReserveTutorialKey) tut->UpdateCount();
     free->isFull = true;
-    setShown(canvas, false);
+    progress_ui::show(canvas, false);
     invoke("SetOrder", SetOrderAfter);
     isReserve = true;  // a reserved part no longer cooks or burns
     return true;
@@ -281,7 +275,7 @@ void _CookingScript::stayPut() {
     switchTapArea(object().parent(), false);
     switchTapArea(&object(), true);
     beginDrag = false;
-    if (!isburn && !isReserve && !tutorialRuns() && isBurnBoosterOn != 1) setShown(canvas, true);
+    if (!isburn && !isReserve && !tutorialRuns() && isBurnBoosterOn != 1) progress_ui::show(canvas, true);
 }
 
 void _CookingScript::SetOrder() {
@@ -291,7 +285,7 @@ void _CookingScript::SetOrder() {
     switchTapArea(&object(), true);
     object().setLocalScale(oldscale);
     beginDrag = false;
-    if (!isburn && !isReserve && !tutorialRuns() && isBurnBoosterOn != 1) setShown(canvas, true);
+    if (!isburn && !isReserve && !tutorialRuns() && isBurnBoosterOn != 1) progress_ui::show(canvas, true);
 }
 
 void _CookingScript::gotobin() {
@@ -312,15 +306,15 @@ void _CookingScript::restartBlink() {
 }
 
 eng::Routine _CookingScript::cooked() {
-    setShown(redImage, true);
+    progress_ui::show(redImage, true);
     for (;;) {
         if (isburn || isReserve) {
-            setShown(redImage, false);
+            progress_ui::show(redImage, false);
             co_return;
         }
-        setShown(redImage, true);
+        progress_ui::show(redImage, true);
         co_await eng::seconds(0.5);
-        setShown(redImage, false);
+        progress_ui::show(redImage, false);
         co_await eng::seconds(1.0);
     }
 }

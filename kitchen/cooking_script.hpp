@@ -123,9 +123,6 @@ public:
     static void describe(eng::TypeBuilder<SpecialOfferMachine>&) {}
 };
 
-// Shared by the station classes: switches an object's tap area, if it has one.
-void switchTapArea(eng::Object* o, bool on);
-void setShown(const eng::Ref<eng::Object>& o, bool shown);
 // An index into a table of `entries` (a per-level array, a list of slots),
 // clamped into it; a content error is logged once per owner name and array.
 size_t clampedIndex(const eng::Object& owner, int index, size_t entries, const char* array);

@@ -4,23 +4,17 @@
 
 #include "kitchen/holder_script.hpp"
 #include "kitchen/progress_counts.hpp"
+#include "kitchen/tap_area.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world2d.hpp"
 #include "platform/draw/sprite_renderer.hpp"
 #include "platform/tween/tween.hpp"
+#include "state/progress_ui.hpp"
 
 namespace fk {
 
 namespace {
-
-void setTapArea(eng::Object* o, bool on) {
-    if (auto* area = o ? o->get<eng::Collider2D>() : nullptr) area->setEnabled(on);
-}
-
-void show(const eng::Ref<eng::Object>& o, bool on) {
-    if (o) o->setActive(on);
-}
 
 void enableBar(const eng::Ref<eng::Image>& bar, bool on) {
     if (bar) bar->setEnabled(on);
@@ -64,8 +58,8 @@ void _FoodMaker::update() {
         if (!reset) {
             isCooked = isburn = false;
             reset = true;
-            show(Light, false);
-            show(Timer, false);
+            progress_ui::show(Light, false);
+            progress_ui::show(Timer, false);
             t = 0;
             enableBar(_greenbar, false);
             enableBar(redbar, false);
@@ -79,7 +73,7 @@ void _FoodMaker::update() {
         lamp_ = startRoutine(cooking());
         setpos = true;
         isburn = isCooked = reset = false;
-        show(Timer, true);
+        progress_ui::show(Timer, true);
         enableBar(_greenbar, true);
         enableBar(redbar, false);
         b = t = 0;
@@ -88,7 +82,7 @@ void _FoodMaker::update() {
     if (t < 1) {
         t = advance(t, totalCookingTime);
         setBar(_greenbar, t);
-        setTapArea(traySpot, false);  // no taking the tray out while it bakes
+        switchTapArea(traySpot, false);  // no taking the tray out while it bakes
         return;
     }
     eng::Object* goodsHolder = traySpot->child(0);
@@ -112,7 +106,7 @@ void _FoodMaker::update() {
         setBar(redbar, b);
         if (b < 1) return;
         isburn = true;
-        show(Timer, false);
+        progress_ui::show(Timer, false);
         if (burnprefabObj && goodsHolder) {
             eng::Object* burnt = eng::instantiate(*burnprefabObj, goodsHolder);
             burnt->setLocalScale({1.1f, 1.1f, 1.1f});
@@ -128,11 +122,11 @@ void _FoodMaker::finish(eng::Object& goods) {
     if (auto* picture = goods.get<eng::SpriteRenderer>())
         picture->maskInteraction = eng::SpriteMaskInteraction::VisibleInsideMask;
     if (OrderManager* tray = spot()->get<OrderManager>()) sources::place(*tray, goods);
-    setTapArea(spot(), true);
+    switchTapArea(spot(), true);
 }
 
 eng::Routine _FoodMaker::cooking() {
-    show(Light, true);
+    progress_ui::show(Light, true);
     auto setDoor = [this](const std::vector<eng::Sprite>& pictures, const char* name) {
         if (auto* picture = door ? door->get<eng::SpriteHolder>() : nullptr)
             picture->setSprite(doorPicture(pictures, name));
@@ -146,7 +140,7 @@ eng::Routine _FoodMaker::cooking() {
         if (isCooked) break;
         co_await eng::seconds(1);
     }
-    show(Light, false);
+    progress_ui::show(Light, false);
     setDoor(dooropen, "dooropen");
 }
 
@@ -195,7 +189,7 @@ void FoodMaker::update() {
     eng::Object& trayObject = in->object();
     if (t < 1) {
         t = advance(t, totalCookingTime);
-        setTapArea(&trayObject, false);
+        switchTapArea(&trayObject, false);
         return;
     }
     if (!isCooked) {
@@ -210,13 +204,13 @@ void FoodMaker::update() {
             auto oven = std::find(seat->bin.begin(), seat->bin.end(), "Oven");
             if (oven != seat->bin.end()) oven->clear();  // it has been in the oven
         }
-        setTapArea(&trayObject, true);
+        switchTapArea(&trayObject, true);
         return;
     }
     b = advance(b, totalBurningTime);
     if (b >= 1) {
         isburn = true;
-        setTapArea(&trayObject, true);
+        switchTapArea(&trayObject, true);
     }
 }
 

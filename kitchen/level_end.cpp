@@ -20,6 +20,7 @@
 #include "state/loading.hpp"
 #include "state/localization_manager.hpp"
 #include "state/my_constants.hpp"
+#include "state/progress_ui.hpp"
 #include "state/sound_controller.hpp"
 #include "state/ui_controller.hpp"
 
@@ -43,10 +44,6 @@ bool firstClearBonusDue(int level, int openedLevels) {
 }  // namespace level_end
 
 namespace {
-
-void show(const eng::Ref<eng::Object>& o, bool on) {
-    if (eng::Object* object = o.get()) object->setActive(on);
-}
 
 void write(const eng::Ref<eng::Text>& text, const std::string& value) {
     if (eng::Text* t = text.get()) t->text = value;
@@ -126,14 +123,14 @@ eng::Routine _GameManager::End() {
     }
 
     // A total equal to the target passes, but without confetti.
-    if (TotalCoin() > TargetCoins) show(confetti, true);
+    if (TotalCoin() > TargetCoins) progress_ui::show(confetti, true);
     if (!hasburn) {
         countAchivement(2, "completely complete 5 level without burning");
         countAchivement(19, "completely complete 15 level without burning");
     }
-    show(WonPopup, true);
+    progress_ui::show(WonPopup, true);
     // Offered only for coins to double; usable once the result is decided.
-    show(Coin2xButton, TotalCoin() > 0);
+    progress_ui::show(Coin2xButton, TotalCoin() > 0);
     if (eng::Button* b = buttonOf(Coin2xButton)) b->interactable = false;
     startRoutine(starsAnim());
 }
@@ -167,7 +164,7 @@ eng::Routine _GameManager::starsAnim() {
     }
     // Two level-ups in one level show the first; OK notes the level reached.
     write(experience_No, localized("You Have Reached Experience Level ", experience_No) + std::to_string(levelno + 1));
-    show(levelupPopup, true);
+    progress_ui::show(levelupPopup, true);
     if (sound) sound->PlayXpLevelUP();
     if (_GamePlayTutorial* t = _GamePlayTutorial::orCurrent(tutorial))
         t->CheckPref("LevelUpPopup", 7);
@@ -177,9 +174,9 @@ eng::Routine _GameManager::starsAnim() {
 }
 
 void _GameManager::OnClickOk_LevelUPPopup() {
-    show(levelupPopup, false);
+    progress_ui::show(levelupPopup, false);
     CurrencyController::pay([this](CurrencyController& wallet) { levelno = wallet.CurrentExperienceLevel; });
-    show(WonPopup, true);
+    progress_ui::show(WonPopup, true);
     GameEnd();
 }
 
@@ -188,7 +185,7 @@ void _GameManager::OnClickOk_LevelUPPopup() {
 void _GameManager::GameEnd() {
     if (resultDecided_) return;
     resultDecided_ = true;
-    show(trans, true);
+    progress_ui::show(trans, true);
 
     AchivementController* achievements = AchivementController::_achivementController.get();
     if (achievements && achivementBtn && Achivement_No < achievements->NoOfTaskToBeClaimed()) {
@@ -254,7 +251,7 @@ void _GameManager::GameEnd() {
     }
     setGamePause(true);
 
-    if (total <= 0) show(Coin2xButton, false);  // a bin charge during the wait took the last coins
+    if (total <= 0) progress_ui::show(Coin2xButton, false);  // a bin charge during the wait took the last coins
     if (eng::Button* b = buttonOf(Coin2xButton)) b->interactable = true;
 }
 
@@ -278,7 +275,7 @@ void _GameManager::Coin2X() {
         return;
     }
     doubled_ = true;
-    show(Coin2xButton, false);
+    progress_ui::show(Coin2xButton, false);
     if (TotalCoin() <= 0) return;  // doubling never takes coins
     const int doubled = 2 * TotalCoin();
     TotalCoin(doubled);
@@ -319,7 +316,7 @@ void _GameManager::ResumeClicked() {
 void _GameManager::NextButtonClick() {
     UIcontroller* hub = UIcontroller::_uiController.get();
     if (hub)
-        for (const auto& popup : hub->afterLevelPopups) show(popup, false);
+        for (const auto& popup : hub->afterLevelPopups) progress_ui::show(popup, false);
     if (AdsManager* ads = AdsManager::Instance.get()) {
         ads->HideBigBanner();
         ads->ShowBanner(1);

@@ -9,6 +9,7 @@
 #include "kitchen/holder_script.hpp"
 #include "kitchen/path_curve.hpp"
 #include "kitchen/progress_counts.hpp"
+#include "kitchen/tap_area.hpp"
 #include "kitchen/timer_task_controller.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -207,16 +208,12 @@ namespace {
 
 HolderScript* holderOf(eng::Object* o) { return o ? o->get<HolderScript>() : nullptr; }
 
-void setTapArea(eng::Object* o, bool on) {
-    if (eng::Collider2D* area = o ? o->get<eng::Collider2D>() : nullptr) area->setEnabled(on);
-}
-
 }  // namespace
 
 void SeatManager::onTap() {
     eng::Object* parent = object().parent();
     if (HolderScript* holder = holderOf(parent)) holder->isFull = false;
-    setTapArea(parent, true);
+    switchTapArea(parent, true);
 }
 
 void SeatManager::onRelease(const eng::PointerEvent&) {
@@ -227,13 +224,13 @@ void SeatManager::onRelease(const eng::PointerEvent&) {
     bool wanted = target && std::find(bin.begin(), bin.end(), target->tag) != bin.end();
     if (wanted && free && !free->isFull) {
         if (HolderScript* holder = holderOf(old)) holder->isFull = false;
-        setTapArea(old, true);
+        switchTapArea(old, true);
         object().setParent(target, true);
         free->isFull = true;
-        setTapArea(target, false);
+        switchTapArea(target, false);
     } else {
         if (HolderScript* holder = holderOf(old)) holder->isFull = true;
-        setTapArea(old, false);
+        switchTapArea(old, false);
     }
 }
 

@@ -1,20 +1,13 @@
 #include "kitchen/tap_ingredient.hpp"
 
 #include "kitchen/progress_counts.hpp"
+#include "kitchen/tap_area.hpp"
 #include "platform/core/log.hpp"
 #include "platform/tween/tween.hpp"
 #include "state/my_constants.hpp"
 #include "state/sound_controller.hpp"
 
 namespace fk {
-
-namespace {
-
-void setTapArea(eng::Object& o, bool on) {
-    if (auto* area = o.get<eng::Collider2D>()) area->setEnabled(on);
-}
-
-}  // namespace
 
 void _TapIngredient::start() {
     _myRenderer = get<eng::SpriteRenderer>();
@@ -50,7 +43,7 @@ void _TapIngredient::start() {
         if (HolderhasLockImages && static_cast<size_t>(k) < locks.size())
             if (eng::Object* lock = locks[static_cast<size_t>(k)].get()) lock->setActive(false);
     }
-    setTapArea(object(), true);
+    switchTapArea(&object(), true);
 }
 
 void _TapIngredient::OnMouseDown() {

@@ -7,10 +7,12 @@
 #include "kitchen/game_play_tutorial.hpp"
 #include "kitchen/ingredient_detail.hpp"
 #include "kitchen/progress_counts.hpp"
+#include "kitchen/tap_area.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/tween/tween.hpp"
 #include "state/my_constants.hpp"
+#include "state/progress_ui.hpp"
 
 namespace fk {
 
@@ -42,7 +44,7 @@ void _TapIngredientsRaw::start() {
         return;
     }
 
-    setShown(HolderParent, true);
+    progress_ui::show(HolderParent, true);
     const _IngredientDetail* station =
         !holders.empty() && holders.front() ? holders.front()->get<_IngredientDetail>() : nullptr;
     if (station && !station->Dishes.empty()) {
@@ -56,8 +58,8 @@ void _TapIngredientsRaw::start() {
     const bool burnProof = _CookingScript::burnProofSwitch() != 0;
     const auto& covers = burnProof ? locksUpdated : locks;
     for (int i = 0; i < n; ++i) {
-        setShown(holders[static_cast<size_t>(i)], true);
-        if (haslockImg && static_cast<size_t>(i) < covers.size()) setShown(covers[static_cast<size_t>(i)], false);
+        progress_ui::show(holders[static_cast<size_t>(i)], true);
+        if (haslockImg && static_cast<size_t>(i) < covers.size()) progress_ui::show(covers[static_cast<size_t>(i)], false);
     }
     switchTapArea(&object(), true);
 }
