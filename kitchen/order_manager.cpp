@@ -40,7 +40,7 @@ bool OrderManager::SearchIngredient(KitchenItemId id) const {
 bool OrderManager::AddIngredient(_IngredientDetail* ingredient) {
     if (!ingredient) return false;
     if (!acceptsItems()) {
-        eng::logWarning(object().path(), ": takes no item while ", serving ? "serving" : "on its way to the bin", "; ",
+        eng::logWarning(object().path(), ": takes no item while ", serving ? "serving" : binning ? "on its way to the bin" : "lifted", "; ",
                         ingredient->object().path(), " stays where it is");
         return false;
     }
