@@ -23,6 +23,7 @@
 #include "state/achivement_controller.hpp"
 #include "state/currency_controller.hpp"
 #include "state/my_constants.hpp"
+#include "state/state_test_support.hpp"
 #include "state/task_manager.hpp"
 #include "state/ui_controller.hpp"
 #include "state/world_data_managers.hpp"
@@ -77,42 +78,10 @@ inline ItemSpec coinItem(int levels, Kind type = Kind::Food) {
     return s;
 }
 
-class TempFolder {
-public:
-    TempFolder() {
-        static int counter = 0;
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "fk-stores-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                           (test ? test->name() : "x");
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-struct ConstantsGuard {
-    ConstantsGuard() { fk::MyConstants::reset(); }
-    ~ConstantsGuard() { fk::MyConstants::reset(); }
-};
-
-inline eng::DriverOptions savedIn(const std::filesystem::path& folder) {
-    eng::DriverOptions o = testing_support::gameContent();
-    o.saveDir = folder;
-    o.deviceTime = eng::DateTime{2024, 3, 9, 14, 30, 0, 0};
-    return o;
-}
+// Save folders, the run's constants and the saved-game options, as the state tests have them.
+using state_tests::ConstantsGuard;
+using state_tests::savedIn;
+using state_tests::TempFolder;
 
 inline void writeText(const std::filesystem::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary);
