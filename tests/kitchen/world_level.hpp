@@ -76,4 +76,21 @@ struct WorldLevel {
     std::string text(const std::string& path) { return d.find(path)->get<eng::Text>()->text; }
 };
 
+// One ordinary customer seated in a world's level once play has opened, with
+// 40 seconds of patience, none used, and no one else coming.
+struct SeatedCustomer {
+    WorldLevel l;
+    fk::_CustomerOrderController* c = nullptr;
+    SeatedCustomer(const char* world, const char* scene, int level = 9) : l(world, level) {
+        l.load(scene);
+        l.d.advance(4.0);
+        l.gm->customers = {l.gm->CustomersPrefab[1]};
+        c = &l.nextSeated();
+        l.gm->cancelInvoke("AddCustomer");
+        c->CustomerPatience = 40;
+        c->setPatienceUsed(0);
+        c->bar->get<eng::Image>()->fillAmount = 1;
+    }
+};
+
 }  // namespace kitchen_tests

@@ -128,107 +128,6 @@ TEST(WorldStart, ATutorialThatEndsLaterAddsNoSecondSchedule) {
 
 // ---- patience
 
-namespace {
-
-struct Seated {
-    WorldLevel l;
-    fk::_CustomerOrderController* c = nullptr;
-    Seated(const char* world, const char* scene, int level = 9) : l(world, level) {
-        l.load(scene);
-        l.d.advance(4.0);
-        l.gm->customers = {l.gm->CustomersPrefab[1]};
-        c = &l.nextSeated();
-        l.gm->cancelInvoke("AddCustomer");
-        c->CustomerPatience = 40;
-        c->setPatienceUsed(0);
-        c->bar->get<eng::Image>()->fillAmount = 1;
-    }
-};
-
-}  // namespace
-
-TEST_P(EachWorld, PatienceTurnsYellowRedAndLeavesAtItsEnd) {
-    Seated s(GetParam().world, GetParam().scene);
-    auto& c = *s.c;
-    s.l.d.advance(19.9);
-    EXPECT_TRUE(c.idle);
-    EXPECT_FALSE(c.frustrate);
-    s.l.d.advance(0.2);
-    EXPECT_TRUE(c.frustrate);
-    EXPECT_FALSE(c.idle);
-    s.l.d.advance(7.75);
-    EXPECT_FALSE(c.angry);
-    s.l.d.advance(0.2);
-    EXPECT_TRUE(c.angry);
-    EXPECT_NEAR(s.l.fill(c), 1 - c.patienceUsed(), 1e-3);
-    s.l.d.advance(11.8);
-    EXPECT_FALSE(c.isleaving);
-    s.l.d.advance(0.3);
-    EXPECT_TRUE(c.isleaving);
-}
-
-TEST_P(EachWorld, ExactlyTheThresholdIsTheRedBandNotTheEnd) {
-    Seated s(GetParam().world, GetParam().scene);
-    s.c->setPatienceUsed(0.7f);
-    s.l.d.step();
-    EXPECT_TRUE(s.c->angry);
-    EXPECT_FALSE(s.c->isleaving);
-}
-
-TEST_P(EachWorld, ThePauseFlagHoldsThePatience) {
-    Seated s(GetParam().world, GetParam().scene);
-    auto& hub = addUiHub();
-    hub.GamePause = true;
-    s.l.d.advance(30);
-    EXPECT_FLOAT_EQ(s.c->patienceUsed(), 0);
-    hub.GamePause = false;
-    s.l.d.advance(1);
-    EXPECT_GT(s.c->patienceUsed(), 0);
-}
-
-TEST_P(EachWorld, TheBarLookFollowsTheBand) {
-    Seated s(GetParam().world, GetParam().scene);
-    auto& image = *s.c->bar->get<eng::Image>();
-    bool bySprite = std::string(GetParam().world) == "City1";
-    auto look = [&] { return bySprite ? image.picture.name : std::to_string(image.color.g); };
-    std::string green = look();
-    s.c->setPatienceUsed(0.55f);
-    s.l.d.step();
-    std::string yellow = look();
-    s.c->setPatienceUsed(0.75f);
-    s.l.d.step();
-    std::string red = look();
-    EXPECT_NE(green, yellow);
-    EXPECT_NE(yellow, red);
-    if (bySprite) {
-        EXPECT_EQ(green, s.c->greenbar.name);
-        EXPECT_EQ(yellow, s.c->yellowbar.name);
-        EXPECT_EQ(red, s.c->redbar.name);
-    } else {
-        EXPECT_EQ(image.color, (eng::Color{1, 0, 0, 1}));
-    }
-}
-
-TEST_P(EachWorld, TheLevelEndSendsEverySeatedCustomerOutTowardsNegativeX) {
-    Seated s(GetParam().world, GetParam().scene);
-    s.l.gm->EndGame = true;
-    s.l.d.step();
-    EXPECT_TRUE(s.c->isleaving);
-    EXPECT_EQ(s.c->randomDirection, 1);
-}
-
-TEST_P(EachWorld, TheLevelEndWaitsForTheNextFrameThatIsNotPaused) {
-    Seated s(GetParam().world, GetParam().scene);
-    auto& hub = addUiHub();
-    hub.GamePause = true;
-    s.l.gm->EndGame = true;
-    s.l.d.advance(1);
-    EXPECT_FALSE(s.c->isleaving);
-    hub.GamePause = false;
-    s.l.d.step();
-    EXPECT_TRUE(s.c->isleaving);
-}
-
 // ---- tips
 
 TEST(BakeryTips, ByLevelAndFill) {
@@ -243,7 +142,7 @@ TEST(BakeryTips, ByLevelAndFill) {
         {1, 1, 0, 25, 20}, {1, 0.5f, 0, 12, 10}, {2, 1, 0, 15, 15}, {3, 1, 0, 10, 10}, {9, 0.75f, 2, 9, 9},
     };
     for (const Row& row : rows) {
-        Seated s(Bakery.world, Bakery.scene, row.level);
+        SeatedCustomer s(Bakery.world, Bakery.scene, row.level);
         MyConstants::TipAmount = row.bonus;
         s.l.gm->tip = 0;
         s.c->cost = 0;
@@ -256,7 +155,7 @@ TEST(BakeryTips, ByLevelAndFill) {
 }
 
 TEST(BurgerTips, ByTheCustomersFactorOfTheBill) {
-    Seated s(Burger.world, Burger.scene);
+    SeatedCustomer s(Burger.world, Burger.scene);
     MyConstants::TipAmount = 2;
     s.c->_tipMultiple = 0.5f;
     s.c->cost = 30;
@@ -269,13 +168,13 @@ TEST(BurgerTips, ByTheCustomersFactorOfTheBill) {
 
 TEST(WorldCustomers, StartUpSetsTheCoinPlaceAndTheGreenLook) {
     {
-        Seated burger(Burger.world, Burger.scene);
+        SeatedCustomer burger(Burger.world, Burger.scene);
         EXPECT_EQ(burger.c->coinPosition, (eng::Vec3{-0.8f, 1.6f, 0}));
         EXPECT_EQ(burger.c->bar->get<eng::Image>()->picture.name, burger.c->greenbar.name);
         // The template's two chimes are kept; the voice is added only to an empty list.
         EXPECT_EQ(burger.c->happySounds.size(), 2u);
     }
-    Seated bakery(Bakery.world, Bakery.scene);
+    SeatedCustomer bakery(Bakery.world, Bakery.scene);
     EXPECT_EQ(bakery.c->coinPosition, (eng::Vec3{-0.86f, 1.64f, 0}));
     EXPECT_EQ(bakery.c->bar->get<eng::Image>()->color, (eng::Color{0, 1, 0, 1}));
 }

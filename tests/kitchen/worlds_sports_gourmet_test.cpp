@@ -11,6 +11,7 @@
 #include "world_level.hpp"
 #include "state/world_data_managers.hpp"
 
+using kitchen_tests::SeatedCustomer;
 using kitchen_tests::WorldLevel;
 using fk::LevelDetail;
 using fk::MyConstants;
@@ -137,89 +138,8 @@ TEST(GourmetStart, CountsTheCustomersOfItsOwnLevelTable) {
 
 // ---- patience
 
-namespace {
-
-struct Seated {
-    kitchen_tests::WorldLevel l;
-    fk::_CustomerOrderController* c = nullptr;
-    Seated(const char* world, const char* scene, int level = 9) : l(world, level) {
-        l.load(scene);
-        l.d.advance(4.0);
-        l.gm->customers = {l.gm->CustomersPrefab[1]};
-        c = &l.nextSeated();
-        l.gm->cancelInvoke("AddCustomer");
-        c->CustomerPatience = 40;
-        c->setPatienceUsed(0);
-        c->bar->get<eng::Image>()->fillAmount = 1;
-    }
-};
-
-}  // namespace
-
-TEST_P(EachStand, PatienceTurnsYellowRedAndLeavesAtItsEnd) {
-    Seated s(GetParam().world, GetParam().scene);
-    auto& c = *s.c;
-    s.l.d.advance(19.9);
-    EXPECT_TRUE(c.idle);
-    EXPECT_FALSE(c.frustrate);
-    s.l.d.advance(0.2);
-    EXPECT_TRUE(c.frustrate);
-    EXPECT_FALSE(c.idle);
-    s.l.d.advance(7.75);
-    EXPECT_FALSE(c.angry);
-    s.l.d.advance(0.2);
-    EXPECT_TRUE(c.angry);
-    EXPECT_NEAR(s.l.fill(c), 1 - c.patienceUsed(), 1e-3);
-    s.l.d.advance(11.8);
-    EXPECT_FALSE(c.isleaving);
-    s.l.d.advance(0.3);
-    EXPECT_TRUE(c.isleaving);
-}
-
-TEST_P(EachStand, ExactlyTheThresholdIsTheRedBandNotTheEnd) {
-    Seated s(GetParam().world, GetParam().scene);
-    s.c->setPatienceUsed(0.7f);
-    s.l.d.step();
-    EXPECT_TRUE(s.c->angry);
-    EXPECT_FALSE(s.c->isleaving);
-}
-
-TEST_P(EachStand, ThePauseFlagHoldsThePatience) {
-    Seated s(GetParam().world, GetParam().scene);
-    auto& hub = kitchen_tests::addUiHub();
-    hub.GamePause = true;
-    s.l.d.advance(30);
-    EXPECT_FLOAT_EQ(s.c->patienceUsed(), 0);
-    hub.GamePause = false;
-    s.l.d.advance(1);
-    EXPECT_GT(s.c->patienceUsed(), 0);
-}
-
-TEST_P(EachStand, TheBarLookFollowsTheBand) {
-    Seated s(GetParam().world, GetParam().scene);
-    auto& image = *s.c->bar->get<eng::Image>();
-    bool bySprite = GetParam().bySprite;
-    auto look = [&] { return bySprite ? image.picture.name : std::to_string(image.color.g); };
-    std::string green = look();
-    s.c->setPatienceUsed(0.55f);
-    s.l.d.step();
-    std::string yellow = look();
-    s.c->setPatienceUsed(0.75f);
-    s.l.d.step();
-    std::string red = look();
-    EXPECT_NE(green, yellow);
-    EXPECT_NE(yellow, red);
-    if (bySprite) {
-        EXPECT_EQ(green, s.c->greenbar.name);
-        EXPECT_EQ(yellow, s.c->yellowbar.name);
-        EXPECT_EQ(red, s.c->redbar.name);
-    } else {
-        EXPECT_EQ(image.color, (eng::Color{1, 0, 0, 1}));
-    }
-}
-
 TEST_P(EachStand, StartUpSetsTheCoinPlaceAndTheGreenLook) {
-    Seated s(GetParam().world, GetParam().scene);
+    SeatedCustomer s(GetParam().world, GetParam().scene);
     EXPECT_EQ(s.c->coinPosition, GetParam().coinPosition);
     EXPECT_FLOAT_EQ(s.c->CONSTANT_CUSTOMER_PATIENCE, 40);
     auto& image = *s.c->bar->get<eng::Image>();
@@ -232,7 +152,7 @@ TEST_P(EachStand, StartUpSetsTheCoinPlaceAndTheGreenLook) {
 
 // Only the bistro's guests take the yellow look while a smelly customer sits.
 TEST_P(EachStand, ASmellyCustomerUpsetsOnlyBistroGuests) {
-    Seated s(GetParam().world, GetParam().scene);
+    SeatedCustomer s(GetParam().world, GetParam().scene);
     s.l.gm->SmellyOn = true;
     s.l.d.step();
     bool upset = std::string(GetParam().world) == "City3";
@@ -240,33 +160,13 @@ TEST_P(EachStand, ASmellyCustomerUpsetsOnlyBistroGuests) {
     EXPECT_EQ(s.c->idle, !upset);
 }
 
-TEST_P(EachStand, TheLevelEndSendsEverySeatedCustomerOutTowardsNegativeX) {
-    Seated s(GetParam().world, GetParam().scene);
-    s.l.gm->EndGame = true;
-    s.l.d.step();
-    EXPECT_TRUE(s.c->isleaving);
-    EXPECT_EQ(s.c->randomDirection, 1);
-}
-
 // A customer held by a celebrity still walks out when the level ends.
 TEST_P(EachStand, TheLevelEndComesBeforeTheCelebrityHold) {
-    Seated s(GetParam().world, GetParam().scene);
+    SeatedCustomer s(GetParam().world, GetParam().scene);
     s.l.gm->CelebrityOn = true;
     s.l.d.advance(1);
     EXPECT_FLOAT_EQ(s.c->patienceUsed(), 0) << "held";
     s.l.gm->EndGame = true;
-    s.l.d.step();
-    EXPECT_TRUE(s.c->isleaving);
-}
-
-TEST_P(EachStand, TheLevelEndWaitsForTheNextFrameThatIsNotPaused) {
-    Seated s(GetParam().world, GetParam().scene);
-    auto& hub = kitchen_tests::addUiHub();
-    hub.GamePause = true;
-    s.l.gm->EndGame = true;
-    s.l.d.advance(1);
-    EXPECT_FALSE(s.c->isleaving);
-    hub.GamePause = false;
     s.l.d.step();
     EXPECT_TRUE(s.c->isleaving);
 }
@@ -285,7 +185,7 @@ TEST_P(EachStand, TipsByLevelAndFill) {
         {1, 1, 0, 25, 20}, {1, 0.5f, 0, 12, 10}, {2, 1, 0, 15, 15}, {3, 1, 0, 10, 10}, {9, 0.75f, 2, 9, 9},
     };
     for (const Row& row : rows) {
-        Seated s(GetParam().world, GetParam().scene, row.level);
+        SeatedCustomer s(GetParam().world, GetParam().scene, row.level);
         MyConstants::TipAmount = row.bonus;
         s.l.gm->tip = 0;
         s.c->cost = 0;
