@@ -40,33 +40,5 @@ TEST(BakeryLevelScenario, ScheduleWithExtraCustomersAndTips) {
 }
 
 TEST(BakeryLevelScenario, AWaitingCustomerGoesThroughTheBands) {
-    WorldLevel l("City4", 9);
-    l.load("City4GamePlay");
-    l.d.advance(4.0);
-    eng::Ref<fk::_CustomerOrderController> waiting;  // reads empty once it has gone
-    bool seen = false;
-    double seatedAt = 0;
-    float patience = 0;
-    auto waits = [&](fk::_CustomerOrderController& c) {
-        if (!seen) {
-            seen = true;
-            waiting = &c;
-            seatedAt = l.d.engine().time.time;
-            patience = c.CustomerPatience;
-        }
-        return true;  // nobody is served: a plate would go to the first in line
-    };
-    double yellowAt = 0, redAt = 0, leftAt = 0;
-    for (int round = 0; round < 90; ++round) {
-        play(l, "/CakePlates/K1", 1.0, waits, levelTip);
-        if (!waiting) continue;
-        double since = l.d.engine().time.time - seatedAt;
-        if (yellowAt == 0 && waiting->frustrate) yellowAt = since;
-        if (redAt == 0 && waiting->angry) redAt = since;
-        if (leftAt == 0 && waiting->isleaving) leftAt = since;
-    }
-    ASSERT_TRUE(seen);
-    EXPECT_NEAR(yellowAt, 0.5 * patience, 1.6);
-    EXPECT_NEAR(redAt, 0.7 * patience, 1.6);
-    EXPECT_NEAR(leftAt, patience, 1.6);
+    checkAWaitingCustomerGoesThroughTheBands("City4", "City4GamePlay", "/CakePlates/K1", 90, levelTip);
 }

@@ -74,4 +74,41 @@ inline Played play(kitchen_tests::WorldLevel& l, const std::string& plate, doubl
     return out;
 }
 
+// Level 9 of a world played while the first customer to sit is never served:
+// it goes yellow at half its patience, red at 70 % and walks out at its end.
+// `rounds` seconds of play leave it time to go.
+inline void checkAWaitingCustomerGoesThroughTheBands(
+    const char* world, const char* scene, const std::string& plate, int rounds,
+    const std::function<int(fk::_CustomerOrderController&, int, float)>& tip) {
+    kitchen_tests::WorldLevel l(world, 9);
+    l.load(scene);
+    l.d.advance(4.0);
+    eng::Ref<fk::_CustomerOrderController> waiting;  // reads empty once it has gone
+    bool seen = false;
+    double seatedAt = 0;
+    float patience = 0;
+    auto waits = [&](fk::_CustomerOrderController& c) {
+        if (!seen) {
+            seen = true;
+            waiting = &c;
+            seatedAt = l.d.engine().time.time;
+            patience = c.CustomerPatience;
+        }
+        return true;  // nobody is served: a plate would go to the first in line
+    };
+    double yellowAt = 0, redAt = 0, leftAt = 0;
+    for (int round = 0; round < rounds; ++round) {
+        play(l, plate, 1.0, waits, tip);
+        if (!waiting) continue;
+        double since = l.d.engine().time.time - seatedAt;
+        if (yellowAt == 0 && waiting->frustrate) yellowAt = since;
+        if (redAt == 0 && waiting->angry) redAt = since;
+        if (leftAt == 0 && waiting->isleaving) leftAt = since;
+    }
+    ASSERT_TRUE(seen);
+    EXPECT_NEAR(yellowAt, 0.5 * patience, 1.6);
+    EXPECT_NEAR(redAt, 0.7 * patience, 1.6);
+    EXPECT_NEAR(leftAt, patience, 1.6);
+}
+
 }  // namespace scenario_tests
