@@ -156,7 +156,8 @@ public:
     virtual void OnVisibleDirtyItems(int id) {}
     virtual void OnWinExtraWork() {}
     virtual void UpdateCupcake() {}
-    virtual int GetCupcakeCount() { return 0; }
+    // The world record's cupcake stock (0 without a record).
+    virtual int GetCupcakeCount();
     virtual void UpdateTaskCount() {}
     virtual void NextButtonClick();
 

@@ -257,6 +257,11 @@ void _GameManager::GameEnd() {
 
 DataController* _GameManager::worldRecord() { return nullptr; }
 
+int _GameManager::GetCupcakeCount() {
+    DataController* record = worldRecord();
+    return record ? record->CupcakeCount : 0;
+}
+
 // ---- doubling ----
 
 void _GameManager::OnClick_Coin2X() {

@@ -47,11 +47,6 @@ void BakeryGameManager::UpdateCupcake() { takeCupcake(BakeryDataManager::_Bakery
 
 DataController* BakeryGameManager::worldRecord() { return BakeryDataManager::_BakeryDataController.get(); }
 
-int BakeryGameManager::GetCupcakeCount() {
-    DataController* record = BakeryDataManager::_BakeryDataController.get();
-    return record ? record->CupcakeCount : 0;
-}
-
 void BakeryGameManager::UpdateTaskCount() {
     addCompletedTask(BakeryDataManager::_BakeryDataController.get());
 }

@@ -52,11 +52,6 @@ void BurgerGameManager::UpdateCupcake() { takeCupcake(DovaRureDataController::_d
 
 DataController* BurgerGameManager::worldRecord() { return DovaRureDataController::_dovaRureDataController.get(); }
 
-int BurgerGameManager::GetCupcakeCount() {
-    DataController* record = DovaRureDataController::_dovaRureDataController.get();
-    return record ? record->CupcakeCount : 0;
-}
-
 void BurgerGameManager::UpdateTaskCount() {
     addCompletedTask(DovaRureDataController::_dovaRureDataController.get());
 }

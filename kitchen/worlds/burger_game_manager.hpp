@@ -22,7 +22,6 @@ public:
     void OnVisibleDirtyItems(int id) override;
     void OnWinExtraWork() override;
     void UpdateCupcake() override;
-    int GetCupcakeCount() override;
     DataController* worldRecord() override;
     void UpdateTaskCount() override;
 

@@ -65,11 +65,6 @@ void GourmetGameManager::UpdateCupcake() {
 
 DataController* GourmetGameManager::worldRecord() { return GourmetDataManager::gourmetDataManager.get(); }
 
-int GourmetGameManager::GetCupcakeCount() {
-    DataController* record = GourmetDataManager::gourmetDataManager.get();
-    return record ? record->CupcakeCount : 0;
-}
-
 void GourmetGameManager::UpdateTaskCount() {
     if (DataController* record = GourmetDataManager::gourmetDataManager.get()) record->TaskCountUpdate();
 }

@@ -71,11 +71,6 @@ void SportsGameManager::UpdateCupcake() {
 
 DataController* SportsGameManager::worldRecord() { return SportsGameplayDataManager::_sportsGameManager.get(); }
 
-int SportsGameManager::GetCupcakeCount() {
-    DataController* record = SportsGameplayDataManager::_sportsGameManager.get();
-    return record ? record->CupcakeCount : 0;
-}
-
 void SportsGameManager::describe(eng::TypeBuilder<SportsGameManager>& t) {
     t.field("tipmissed", &SportsGameManager::tipmissed);
     t.field("currentLevel", &SportsGameManager::currentLevel);

@@ -21,7 +21,6 @@ public:
     void OnVisibleDirtyItems(int id) override;
     void OnWinExtraWork() override;
     void UpdateCupcake() override;
-    int GetCupcakeCount() override;
     DataController* worldRecord() override;
 
     static void describe(eng::TypeBuilder<SportsGameManager>& t);
