@@ -80,6 +80,14 @@ TEST(BurgerScreenScenario, TheCoinBarsStarMarksStandAndPopAtTheLevelsThresholds)
         eng::Rect mark = onScreen(l.d, StarMarks[k]);
         EXPECT_NEAR(mark.center().x, bar.x + at[k] * perBarUnit, 2) << StarMarks[k];
         EXPECT_NEAR(mark.center().y, bar.center().y, 2) << StarMarks[k];
+        // Before it is earned the player sees where it will be: an empty star.
+        const eng::Object& slot = *l.d.find(StarMarks[k])->parent();
+        const eng::Object* empty = l.d.find(slot.path() + "/Empty");
+        ASSERT_NE(empty, nullptr) << slot.path();
+        EXPECT_TRUE(empty->activeInHierarchy());
+        eng::Rect placeholder = onScreen(*empty);
+        EXPECT_GT(placeholder.w, 0);
+        EXPECT_NEAR(placeholder.center().x, mark.center().x, 1) << slot.path();
     }
 
     // Coins reaching 100 % and then 150 % of the target pop the stars on the bar,
@@ -96,6 +104,23 @@ TEST(BurgerScreenScenario, TheCoinBarsStarMarksStandAndPopAtTheLevelsThresholds)
         EXPECT_NEAR(star.center().x, bar.x + at[k] * perBarUnit, 2) << StarMarks[k];
         EXPECT_FALSE(overlaps(star, xpBar)) << StarMarks[k] << " " << str(star) << " over the experience bar "
                                             << str(xpBar);
+    }
+}
+
+// Every world's coin bar places its marks by the same rule.
+TEST(BurgerScreenScenario, EveryWorldsStarMarksStandAtTwoThirdsFiveSixthsAndTheEndOfThirdStarPos) {
+    for (const char* world : {"City1", "City2", "City3", "City4"}) {
+        WorldLevel l(world, 3);
+        allLessonsSeen(l.d);
+        l.load(std::string(world) + "GamePlay");
+        l.d.advance(0.5);
+        eng::Rect bar = onScreen(l.d, "/HUD/CoinBar/Back");
+        const float third = static_cast<float>(l.gm->thirdStarPos);
+        const float perBarUnit = bar.w / third;
+        const float at[] = {third / 1.5f, third * 0.8333333f, third};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(onScreen(l.d, StarMarks[k]).center().x, bar.x + at[k] * perBarUnit, 2)
+                << world << " " << StarMarks[k];
     }
 }
 
