@@ -62,4 +62,27 @@ TEST_F(GlobeToLevel, FromTheMenuThroughTheGlobeIntoBurgerLevelOne) {
     ASSERT_TRUE(stepUntil([level] { return !level->Activecustomers.empty(); }, 60 * 90));
 }
 
+// The same road for a player who chose Chinese: the start pop-up names the level in the player's language.
+TEST_F(GlobeToLevel, TheStartPopUpNamesTheLevelInThePlayersLanguage) {
+    toMenu([](eng::Prefs& p) {
+        answered(p);
+        p.setInt("FirstTimeGameStart", 1);  // not the first run, which starts in English
+        p.setString("Language", "localizedText_Chinese");
+    });
+    ASSERT_TRUE(driver().tap("/Canvas/PlayButton"));
+    ASSERT_TRUE(stepUntil([this] { return activeScene() == "Selection"; }));
+    driver().step(2);
+    ASSERT_TRUE(driver().tap("/Globe/Slot0"));
+    ASSERT_TRUE(driver().tap("/Canvas/WorldCard/Panel/PlayButton"));
+    ASSERT_TRUE(stepUntil([this] { return activeScene() == "City1Store"; }));
+    driver().step(2);
+    const std::string map = "/Canvas/City1LevelPopup";
+    ASSERT_TRUE(driver().tap(map + "/Map/LevelButtons/Level1"));
+    ASSERT_TRUE(driver().tap(map + "/TargetPopup/Panel/PlayButton"));
+    ASSERT_TRUE(stepUntil([this] { return activeScene() == "City1GamePlay"; }));
+    driver().step(2);
+    ASSERT_TRUE(active("/HUD/StartPopUp"));
+    EXPECT_EQ(driver().find("/HUD/StartPopUp/Title")->get<eng::Text>()->text, "关卡 1");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "kitchen/game_manager.hpp"
 #include "kitchen/level_clock.hpp"
 #include "kitchen/tap_ingredient.hpp"
 #include "platform/core/engine.hpp"
@@ -84,6 +85,54 @@ TEST(BurgerLevelScreenshot, TheFirstTutorialStep) {
     if (shot.skipped) GTEST_SKIP() << shot.error;
     ASSERT_TRUE(shot.error.empty()) << shot.error;
     keepForDocs(shot, "burger_tutorial.png");
+}
+
+// The experience bar fills to the points the player has (5 of 50 here) and the
+// clock face fills with the share of the time used (half of it here).
+TEST(BurgerLevelScreenshot, TheHudShowsExperienceAndTimeAsTheyAre) {
+    testing_support::registerTestTypes();
+    ConstantsGuard guard;
+    atLevel(3);
+    ShotRequest r;
+    r.content = testing_support::gameContent();
+    r.content.saveDir = freshSaves("burger-hud");
+    r.scene = "City1GamePlay";
+    r.seconds = 5;
+    eng::Rect xp, hand;
+    std::string points, target;
+    r.prepare = [&](Engine&) {
+        inEnglish();
+        eng::tween(createObject("Timer")).moveZ(1, 4.5f).onComplete([&] {
+            if (auto* gm = findFirst<fk::_GameManager>()) gm->UpdateXp(5);
+            if (auto* clock = findFirst<fk::CLock>()) clock->t = 0.5f;
+            points = findPath("/HUD/XpText")->get<eng::Text>()->text;
+            target = findPath("/HUD/XpTarget")->get<eng::Text>()->text;
+            xp = screenRect("/HUD/XpBar");
+            hand = screenRect("/LevelClock/Face/Hand");
+        });
+    };
+    Shot shot = runScene(r);
+    if (shot.skipped) GTEST_SKIP() << shot.error;
+    ASSERT_TRUE(shot.error.empty()) << shot.error;
+    EXPECT_EQ(points, "5");
+    EXPECT_EQ(target, "50");
+    ASSERT_GT(xp.w, 0);
+    ASSERT_GT(hand.w, 0);
+
+    const eng::Capture::Pixel green{76, 209, 55};  // the bar's fill
+    int y = static_cast<int>(xp.y + xp.h / 2);
+    EXPECT_TRUE(near(shot.at(static_cast<int>(xp.x + xp.w * 0.05f), y), green, 12))
+        << describe(shot.at(static_cast<int>(xp.x + xp.w * 0.05f), y));
+    for (float share : {0.3f, 0.6f, 0.9f})
+        EXPECT_FALSE(near(shot.at(static_cast<int>(xp.x + xp.w * share), y), green, 40))
+            << "the bar is filled at " << share << ": " << describe(shot.at(static_cast<int>(xp.x + xp.w * share), y));
+
+    // Clockwise from the top: the right half is the time used, the left half the face.
+    int cy = static_cast<int>(hand.y + hand.h / 2);
+    eng::Capture::Pixel used = shot.at(static_cast<int>(hand.x + hand.w * 0.72f), cy);
+    eng::Capture::Pixel left = shot.at(static_cast<int>(hand.x + hand.w * 0.28f), cy);
+    EXPECT_TRUE(near(used, {232, 84, 44}, 12)) << describe(used);
+    EXPECT_TRUE(near(left, {255, 250, 240}, 12)) << describe(left);
 }
 
 TEST(BurgerLevelScreenshot, TheResultScreen) {
