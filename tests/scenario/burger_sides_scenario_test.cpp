@@ -55,6 +55,12 @@ struct SidesPlayer {
                     ++coins;
                     return;
                 }
+        // A special customer's first visit pauses the level behind its introduction.
+        for (const char* panel : {"/HUD/SpecialPanel0", "/HUD/SpecialPanel1"})
+            if (l.d.active(panel)) {
+                EXPECT_TRUE(l.d.tap(std::string(panel) + "/Close"));
+                return;
+            }
         fk::_GamePlayTutorial& t = lesson();
         bool wish = false;
         for (auto* c : seated()) wish = wish || (c->cupcakePopup && c->cupcakePopup->activeSelf());
@@ -63,22 +69,17 @@ struct SidesPlayer {
             std::string path = cupcake();
             ASSERT_FALSE(path.empty());
             EXPECT_TRUE(l.d.tap(path));
-            ++cupcakes;
+            auto* dessert = l.d.find(path)->get<fk::_CupcakeScript>();
+            cupcakes += dessert->served();
             return;
         }
         if (t._IsTutorialPhaseActive) return;
-        for (const char* box : {"/Fryer/F1", "/Fryer/F2"})
-            if (wanted(l.holder(box))) {
-                EXPECT_TRUE(l.d.tap(box));
-                EXPECT_TRUE(l.holder(box).serving) << box;
-                ++fries;
-                return;
-            }
-        for (const char* cup : {"/ShakeMixer/M1", "/ShakeMixer/M2"})
-            if (wanted(l.holder(cup))) {
-                EXPECT_TRUE(l.d.tap(cup));
-                EXPECT_TRUE(l.holder(cup).serving) << cup;
-                ++shakes;
+        for (auto [holder, count] : {std::pair{"/Fryer/F1", &fries}, std::pair{"/Fryer/F2", &fries},
+                                     std::pair{"/ShakeMixer/M1", &shakes}, std::pair{"/ShakeMixer/M2", &shakes}})
+            if (wanted(l.holder(holder))) {
+                EXPECT_TRUE(l.d.tap(holder));
+                // A holder whose part is still hopping into place takes the tap next time.
+                *count += l.holder(holder).serving;
                 return;
             }
         auto idleWithRoom = [&](const char* machine, std::initializer_list<const char*> holders) {
@@ -91,7 +92,9 @@ struct SidesPlayer {
             EXPECT_TRUE(l.d.tap("/Fryer"));
             return;
         }
-        if (idleWithRoom("/ShakeMixer", {"/ShakeMixer/M1", "/ShakeMixer/M2"})) EXPECT_TRUE(l.d.tap("/ShakeMixer"));
+        if (idleWithRoom("/ShakeMixer", {"/ShakeMixer/M1", "/ShakeMixer/M2"})) {
+            EXPECT_TRUE(l.d.tap("/ShakeMixer"));
+        }
     }
 };
 
@@ -115,6 +118,7 @@ TEST(BurgerSidesScenario, FriesAMilkshakeAndACupcakeServedByTapsInALateLevel) {
         p.move();
         l.d.advance(0.25);
     }
+    l.d.advance(4);  // the lesson's last step goes by itself
     EXPECT_GT(p.fries, 0);
     EXPECT_GT(p.shakes, 0);
     EXPECT_GT(p.cupcakes, 0);
