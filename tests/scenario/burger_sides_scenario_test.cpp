@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kitchen/coin_tap.hpp"
+#include "kitchen/cooking_station.hpp"
 #include "kitchen/side_desserts.hpp"
 #include "kitchen/tap_machine_script.hpp"
 #include "kitchen/world_level.hpp"
@@ -128,3 +129,51 @@ TEST(BurgerSidesScenario, FriesAMilkshakeAndACupcakeServedByTapsInALateLevel) {
 }
 
 }  // namespace
+
+// The fryer's lesson at level 4, where fries first come: the fryer asks for it,
+// a tap on the fryer is its first step, the batch fills one fry box as the
+// second, serving that box to the lesson's customer the third, its coin the
+// fourth; the last step goes by itself and the regular schedule opens.
+TEST(BurgerSidesScenario, TheFryerLessonIsFollowedThroughTheFryerAndAFryBox) {
+    CookingLevel c(4, {}, false, false, 0, "B_Fries");
+    WorldLevel& l = c.l;
+    fk::_GamePlayTutorial& tut = c.tutorial();
+    constexpr int FryerLesson = 2;
+    auto shown = [&] {
+        const auto& steps = tut.Tutorials[FryerLesson].tutorialSequence;
+        for (size_t i = 0; i < steps.size(); ++i)
+            if (steps[i]->activeSelf()) return static_cast<int>(i);
+        return -1;
+    };
+    auto reaches = [&](int n, double seconds) {
+        EXPECT_TRUE(l.d.stepUntil([&] { return shown() == n; }, static_cast<int>(seconds * 60))) << "step " << n;
+    };
+    EXPECT_TRUE(tut._IsTutorialPhaseActive) << "the fryer asked when it started";
+    fk::_CustomerOrderController& customer = l.nextSeated(10);
+    reaches(0, 8);
+    EXPECT_EQ(tut.currentPref, "B_Fries");
+    ASSERT_TRUE(l.d.tap("/Fryer"));
+    reaches(1, 1);
+    reaches(2, 16);  // the batch of 15 s
+    EXPECT_TRUE(l.holder("/Fryer/F1").SearchIngredient(Fries));
+    EXPECT_TRUE(l.holder("/Fryer/F2").isEmpty) << "during the lesson the batch fills one box";
+    l.d.advance(0.25);  // the fries hop into the box
+    ASSERT_TRUE(l.d.tap("/Fryer/F1"));
+    reaches(3, 1);
+    EXPECT_EQ(customer.remainingOrders, 0) << "the lesson's customer wanted fries";
+    eng::Object* coin = nullptr;
+    ASSERT_TRUE(l.d.stepUntil(
+        [&] {
+            for (auto& seat : l.gm->Holders)
+                for (size_t i = 0; i < seat->childCount(); ++i)
+                    if (seat->child(i)->get<fk::coinTap>() && !seat->child(i)->destroyPending()) coin = seat->child(i);
+            return coin != nullptr;
+        },
+        60 * 5));
+    ASSERT_TRUE(l.d.tap(coin->path()));
+    reaches(4, 2);
+    l.d.advance(3.2);
+    EXPECT_FALSE(tut._IsTutorialPhaseActive);
+    EXPECT_EQ(l.d.engine().prefs().getInt("B_Fries", 0), 1);
+    EXPECT_TRUE(l.gm->isInvoking("AddCustomer")) << "the regular schedule";
+}
