@@ -14,6 +14,7 @@
 #include "kitchen/register_sources.hpp"
 #include "kitchen/register_tutorial.hpp"
 #include "platform/core/types.hpp"
+#include "state/inapp_store_controller.hpp"
 
 namespace fk {
 
@@ -26,6 +27,13 @@ void registerKitchenTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    // A finished doubling video pays through the scene's level controller.
+    InappStoreController::payDoubledLevelCoins = [] {
+        _GameManager* level = eng::findFirst<_GameManager>();
+        if (!level) return false;
+        level->Coin2X();
+        return true;
+    };
     eng::Registry& r = eng::registry();
     r.add<_IngredientDetail>("_IngredientDetail");
     r.add<_ProductManager>("_ProductManager");
