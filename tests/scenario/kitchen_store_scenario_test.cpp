@@ -52,7 +52,9 @@ TEST(KitchenStoreScenario, AGrillTimeUpgradeBoughtInTheStoreCooksFasterInTheNext
     fk::MyConstants::CurrentWorld = "City1";
     for (const char* key :
          {"BurgerCola", "B_Cheese", "B_Fries", "SausageOlive", "B_Lettuce", "B_Tomato", "HotDog", "LevelUpPopup",
-          "BurnTutorial", "B_Bacon", "CTutorial", "B_Ketchup", "B_Onion", "B_Pickles", "B_Ice"})
+          "BurnTutorial", "B_Bacon", "CTutorial", "B_Ketchup", "B_Onion", "B_Pickles", "B_Ice",
+          // The main menu has run and the first level has been started.
+          "StoreInteriorTutorial", "SelectionTutorialDone"})
         d.engine().prefs().setInt(key, 1);
 
     ASSERT_TRUE(d.loadScene("City1Store"));
