@@ -126,9 +126,9 @@ TEST_F(StoreScreen, TheCountersFollowTheWalletTextsNotice) {
     WalletTexts::changed();
     EXPECT_EQ(text("/Canvas/TopBar/TotalCoins"), "1234");
     EXPECT_EQ(text("/Canvas/TopBar/TotalGems"), "17");
-    EXPECT_EQ(text("/Canvas/TopBar/Totalxp"), "30");
-    EXPECT_EQ(text("/Canvas/TopBar/targetXp"), "75");
-    EXPECT_EQ(text("/Canvas/TopBar/XpIcon/CurrentLevel"), "3");
+    EXPECT_EQ(text("/Canvas/XpGroup/Totalxp"), "30");
+    EXPECT_EQ(text("/Canvas/XpGroup/targetXp"), "75");
+    EXPECT_EQ(text("/Canvas/XpGroup/XpIcon/CurrentLevel"), "3");
     EXPECT_FLOAT_EQ(screen.xpbar->fillAmount, 0.4f);
 
     // The shop's fly-in refreshes the counters when it lands.
