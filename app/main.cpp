@@ -13,6 +13,7 @@
 #include "platform/sound/mixer.hpp"
 #include "platform/sound/sdl_mixer.hpp"
 #include "platform/storage/save_folder.hpp"
+#include "state/language_file.hpp"
 
 namespace {
 
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
         eng::HeadlessBackend backend;
         eng::Engine engine(backend, cfg);
         eng::ContentReport report = eng::checkAllContent(engine);
+        for (const std::string& problem : fk::LanguageFile::checkTables(cfg.contentDir)) {
+            eng::logError(problem);
+            report.errors.push_back(problem);
+        }
         if (!report.ok()) {
             std::cerr << report.errors.size() << " content problem(s)\n";
             return 1;

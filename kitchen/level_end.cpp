@@ -278,7 +278,7 @@ int _GameManager::GetCupcakeCount() {
 
 void _GameManager::OnClick_Coin2X() {
     if (!resultDecided_ || doubled_) return;
-    if (InappStoreController* store = eng::findFirst<InappStoreController>())
+    if (InappStoreController* store = InappStoreController::current())
         store->SHOW_REWARDED("rewardCoins2X");
     else
         eng::logWarning(object().path(), ": no shop in the scene; no doubling video");

@@ -14,6 +14,7 @@
 #include "kitchen/register_sources.hpp"
 #include "kitchen/register_tutorial.hpp"
 #include "platform/core/types.hpp"
+#include "state/inapp_store_controller.hpp"
 
 namespace fk {
 
@@ -26,6 +27,15 @@ void registerKitchenTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    // A finished doubling video pays through the scene's level controller.
+    InappStoreController::payDoubledLevelCoins = [] {
+        for (_GameManager* level : eng::findAll<_GameManager>(true))
+            if (!level->object().destroyPending()) {
+                level->Coin2X();
+                return true;
+            }
+        return false;
+    };
     eng::Registry& r = eng::registry();
     r.add<_IngredientDetail>("_IngredientDetail");
     r.add<_ProductManager>("_ProductManager");

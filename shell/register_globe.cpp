@@ -8,6 +8,7 @@
 #include "shell/selection_data_manager.hpp"
 #include "shell/selection_manager.hpp"
 #include "shell/selection_tutorial.hpp"
+#include "state/wallet_texts.hpp"
 
 namespace fk {
 
@@ -17,6 +18,7 @@ void registerGlobeTypes() {
     done = true;
     eng::Registry& r = eng::registry();
     r.add<_SelectionManager>("_SelectionManager");
+    WalletTexts::listen("globe", &_SelectionManager::refreshWallet);
     r.add<_SelectionTutorial>("_SelectionTutorial");
     r.add<GlobeRotation>("GlobeRotation");
     r.add<GlobeSlotButton>("GlobeSlotButton");

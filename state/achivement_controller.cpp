@@ -8,7 +8,6 @@
 #include "platform/core/log.hpp"
 #include "platform/storage/xml_document.hpp"
 #include "platform/tween/tween.hpp"
-#include "shell/selection_manager.hpp"
 #include "state/currency_controller.hpp"
 #include "state/facebook_analytics_manager.hpp"
 #include "state/my_constants.hpp"
@@ -16,6 +15,7 @@
 #include "state/save_document.hpp"
 #include "state/sound_controller.hpp"
 #include "state/ui_controller.hpp"
+#include "state/wallet_texts.hpp"
 
 namespace fk {
 
@@ -128,6 +128,7 @@ void AchivementController::complete(AchivementDetail& r, CompletedBy by) {
     NoOfTaskToBeClaimed(nooftasktobeclaimed + 1);
     showBanner(r);
     playUpgradeSound();
+    UIcontroller::refreshRays();
 }
 
 // ---- the file ----
@@ -350,7 +351,7 @@ void AchivementController::OnClickClaim(int id) {
     const int coins = r->coinsearned;
     const int xp = r->xpearned;
     CurrencyController::pay([coins, xp](CurrencyController& wallet) { wallet.UpdateCoinxP(coins, xp); });
-    _SelectionManager::refreshWallet();
+    WalletTexts::changed();
 
     r->showClaimButton(false);
     progress_ui::show(r->tick, true);
@@ -358,6 +359,7 @@ void AchivementController::OnClickClaim(int id) {
     Savetask(id);
     NoOfTaskToBeClaimed(nooftasktobeclaimed - 1);
     if (UIcontroller* hub = UIcontroller::_uiController.get()) hub->PlayClaimAnimation();
+    UIcontroller::refreshRays();
     playUpgradeSound();
 }
 

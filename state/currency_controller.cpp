@@ -7,6 +7,7 @@
 #include "state/my_constants.hpp"
 #include "state/save_document.hpp"
 #include "state/selection_files_controller.hpp"
+#include "state/wallet_texts.hpp"
 
 namespace fk {
 
@@ -94,10 +95,13 @@ void CurrencyController::LevelUP() {
         if (AchivementController* list = openAchievement(13, "reach level 10")) list->IncreaseTaskCount(13, "reach level 10");
     if (CurrentExperienceLevel == 20)
         if (AchivementController* list = openAchievement(29, "reach level 20")) list->IncreaseTaskCount(29, "reach level 20");
-    // On the globe a higher level may open worlds. (The store screen's wallet
-    // texts are refreshed here too once that screen is in the game.)
+    // On a store screen its wallet texts show the new level; on the globe a
+    // higher level may open worlds.
     const std::string scene = eng::engine().scenes().activeName();
-    if (scene == MyConstants::CurrentWorld + "Store") return;
+    if (scene == MyConstants::CurrentWorld + "Store") {
+        WalletTexts::changed();
+        return;
+    }
     if (scene == "Selection")
         if (SelectionFilesController* worlds = SelectionFilesController::_selectionfilecontroller.get()) worlds->LoadDetails();
 }

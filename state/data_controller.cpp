@@ -6,11 +6,11 @@
 #include "platform/core/log.hpp"
 #include "platform/storage/prefs.hpp"
 #include "platform/storage/xml_document.hpp"
-#include "shell/selection_manager.hpp"
 #include "state/achivement_controller.hpp"
 #include "state/currency_controller.hpp"
 #include "state/my_constants.hpp"
 #include "state/save_document.hpp"
+#include "state/wallet_texts.hpp"
 
 namespace fk {
 
@@ -84,8 +84,11 @@ void DataController::AddCount2(int amount) { count2 = addToShared(Count2Key, amo
 void DataController::AddCount3(int amount) { count3 = addToShared(Count3Key, amount); }
 
 void DataController::SaveDetails() {
-    // Another record or a serving holder may have counted since this one loaded.
+    // Another record or a serving holder may have counted since this one
+    // loaded; the counters are stored with the record from that latest value.
     readSharedCounts();
+    prefs().setInt(Count2Key, count2);
+    prefs().setInt(Count3Key, count3);
     SaveDocument::writeWorldElement(filePath(), Filename, ElementName, [this](pugi::xml_node world) {
         pugi::xml_node data = world.append_child("Data");
         for (const Attribute& a : kAttributes) {
@@ -177,7 +180,7 @@ void DataController::OnClickChest() {
     CurrencyController::pay([payout](CurrencyController& wallet) { wallet.UpdateCurrency(payout); });
     PreviousDayEarning = 0;
     SaveDetails();
-    _SelectionManager::refreshWallet();
+    WalletTexts::changed();
 }
 
 void DataController::Reset() {

@@ -1,14 +1,13 @@
 #include "state/inapp_store_controller.hpp"
 
-#include "kitchen/game_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/tween/tween.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/rect_transform.hpp"
-#include "shell/selection_manager.hpp"
 #include "state/ads_controller.hpp"
 #include "state/currency_controller.hpp"
+#include "state/wallet_texts.hpp"
 
 namespace fk {
 
@@ -46,6 +45,14 @@ bool uiLandingPoint(const eng::Object& mover, const eng::Object& target, eng::Ve
 }
 
 }  // namespace
+
+InappStoreController* InappStoreController::current() {
+    if (InappStoreController* shop = _instance.get()) return shop;
+    // The pop-up closes itself when it starts; look among hidden objects too.
+    for (InappStoreController* shop : eng::findAll<InappStoreController>(true))
+        if (!shop->object().destroyPending()) return shop;
+    return nullptr;
+}
 
 void InappStoreController::start() {
     _instance = this;
@@ -85,11 +92,11 @@ void InappStoreController::AdCallbackhanler_time() {
     } else if (kind == Reward2Gems) {
         videoResult.clear();
         CurrencyController::pay([](CurrencyController& wallet) { wallet.UpdateGems(2); });
-        _SelectionManager::refreshWallet();
+        WalletTexts::changed();
     } else if (kind == RewardCoins2X) {
         videoResult.clear();
-        if (_GameManager* level = eng::findFirst<_GameManager>()) level->Coin2X();
-        else eng::logWarning("doubling video finished with no level in the scene; nothing paid");
+        if (!payDoubledLevelCoins || !payDoubledLevelCoins())
+            eng::logWarning("doubling video finished with no level in the scene; nothing paid");
     }
 }
 
@@ -137,7 +144,7 @@ void InappStoreController::flyIn(const eng::Ref<eng::Object>& prefab, const eng:
 }
 
 void InappStoreController::AfterCoinsAnim() {
-    _SelectionManager::refreshWallet();
+    WalletTexts::changed();
     if (cointrail) eng::destroy(cointrail.get());
     if (gemtrail) eng::destroy(gemtrail.get());
 }

@@ -13,6 +13,7 @@
 // pop-up, which starts closed.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/draw/sprite.hpp"
@@ -28,6 +29,12 @@ public:
     static inline eng::Ref<InappStoreController> _instance;
     // The kind of reward of the video asked for last; empty once paid.
     static inline std::string videoResult;
+    // Pays a finished doubling video on the scene's level controller; false
+    // when the scene has none. Set by the kitchen when its types register.
+    static inline std::function<bool()> payDoubledLevelCoins;
+
+    // The scene's shop: the published one, else one found among hidden objects.
+    static InappStoreController* current();
 
     eng::Ref<eng::Button> coinButton;
     eng::Ref<eng::Button> gemButton;

@@ -1,6 +1,10 @@
 #include "state/language_file.hpp"
 
+#include <cctype>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "platform/core/types.hpp"
 
@@ -43,6 +47,76 @@ bool LanguageFile::parse(const std::string& text, LocalizationData& out, std::st
     }
     out = std::move(data);
     return true;
+}
+
+namespace {
+
+bool readFile(const std::filesystem::path& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
+
+// A "key" without a letter is a number shown as it stands (in the reader's digits).
+bool isWord(const std::string& key) {
+    for (unsigned char c : key)
+        if (c >= 0x80 || std::isalpha(c)) return true;
+    return false;
+}
+
+// Every key of a LocalizedText component anywhere in a scene or template document.
+void lookedUpKeys(const eng::Json& node, std::set<std::string>& keys) {
+    if (node.is_object()) {
+        auto type = node.find("type");
+        auto key = node.find("key");
+        if (type != node.end() && type->is_string() && *type == "LocalizedText" && key != node.end() && key->is_string() &&
+            isWord(key->get<std::string>()))
+            keys.insert(key->get<std::string>());
+        for (const auto& [name, child] : node.items()) lookedUpKeys(child, keys);
+    } else if (node.is_array()) {
+        for (const auto& child : node) lookedUpKeys(child, keys);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> LanguageFile::checkTables(const std::filesystem::path& contentDir) {
+    std::vector<std::string> problems;
+    std::map<std::string, std::set<std::string>> tables;
+    for (const char* name : Shipped) {
+        const std::filesystem::path file = contentDir / "texts" / (std::string(name) + ".json");
+        std::string text, error;
+        LocalizationData data;
+        if (!readFile(file, text)) {
+            problems.push_back("texts/" + std::string(name) + ".json: missing");
+            continue;
+        }
+        if (!parse(text, data, error)) {
+            problems.push_back("texts/" + std::string(name) + ".json: " + error);
+            continue;
+        }
+        std::set<std::string>& keys = tables[name];
+        for (const LocalizationItem& item : data.items) keys.insert(item.key);
+    }
+    std::set<std::string> wanted;
+    for (const auto& [name, keys] : tables) wanted.insert(keys.begin(), keys.end());
+    std::error_code ec;
+    for (const char* folder : {"scenes", "templates"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(contentDir / folder, ec)) {
+            if (entry.path().extension() != ".json") continue;
+            std::string text;
+            if (!readFile(entry.path(), text)) continue;
+            eng::Json doc = eng::Json::parse(text, nullptr, false);
+            if (!doc.is_discarded()) lookedUpKeys(doc, wanted);  // a broken file is the scene check's to report
+        }
+    }
+    for (const auto& [name, keys] : tables)
+        for (const std::string& key : wanted)
+            if (!keys.contains(key)) problems.push_back("texts/" + name + ".json: no text for the key \"" + key + "\"");
+    return problems;
 }
 
 }  // namespace fk

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,12 @@ struct LanguageFile {
     // Parses a table's text. On a fault (not JSON, a wrong shape, a key given
     // twice) returns false with the reason in `error` and leaves `out` empty.
     static bool parse(const std::string& text, LocalizationData& out, std::string& error);
+
+    // The content check of the three shipped tables in `contentDir`/texts:
+    // each must read, every key of one must be in the other two, and every
+    // key a scene or template looks up (LocalizedText) must be in all three.
+    // Returns one line per problem; empty when the tables are complete.
+    static std::vector<std::string> checkTables(const std::filesystem::path& contentDir);
 };
 
 }  // namespace fk

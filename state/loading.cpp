@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "state/progress_ui.hpp"
 
 namespace fk {
 
@@ -55,7 +56,11 @@ void loading::showTip() {
 }
 
 eng::Routine loading::ShowAndLoad(std::string sceneName) {
-    if (eng::Object* c = cover()) c->setActive(true);
+    if (eng::Object* c = cover()) {
+        c->setActive(true);
+        // The overlay lives for the run: its texts follow the language chosen since.
+        progress_ui::relocalize(c);
+    }
     showTip();
     co_await eng::seconds(CoverSeconds);
     // The overlay outlives the scene change, so this routine sees the load through.

@@ -70,6 +70,11 @@ void LocalizationManager::awake() {
     }
     instance = this;
     object().keepAcrossLoads();
+    // A language chosen in an earlier run is loaded at once, so the first
+    // scene's texts (the consent dialog) show in it.
+    eng::Prefs& prefs = eng::engine().prefs();
+    if (prefs.has(LanguageKey) && LanguageFile::isShipped(prefs.getString(LanguageKey)))
+        LoadLocalizedText(prefs.getString(LanguageKey));
 }
 
 void LocalizationManager::LoadLocalizedText(const std::string& filename) {

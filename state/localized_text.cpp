@@ -17,6 +17,8 @@ void LocalizedText::start() {
         eng::logWarning(object().path(), ": no language table for '", key, "'; the text stays as it is");
         return;
     }
+    // Before any table is loaded (a first run's splash) the designer's text stays.
+    if (!manager->GetIsReady()) return;
     text->text = manager->GetLocalizedValue(key, text, isheader);
 }
 

@@ -8,7 +8,6 @@
 #include "platform/storage/xml_document.hpp"
 #include "platform/ui/event_system.hpp"
 #include "platform/ui/rect_transform.hpp"
-#include "shell/selection_manager.hpp"
 #include "state/achivement_controller.hpp"
 #include "state/currency_controller.hpp"
 #include "state/facebook_analytics_manager.hpp"
@@ -18,6 +17,7 @@
 #include "state/sound_controller.hpp"
 #include "state/task_filling.hpp"
 #include "state/ui_controller.hpp"
+#include "state/wallet_texts.hpp"
 
 namespace fk {
 
@@ -130,6 +130,7 @@ void _TaskManager::showClaimable(_TaskDetail& r) {
     if (eng::Image* tick = r.Tick.get()) tick->setEnabled(true);
     r.object().setAsFirstSibling();
     NoOfTaskToBeClaimed(nooftasktobeclaimed + 1);
+    UIcontroller::refreshTaskRays();
 }
 
 void _TaskManager::showOpen(_TaskDetail& r) {
@@ -295,7 +296,7 @@ void _TaskManager::OnClickClaim(const std::string& id) {
     const int coins = r->coinsearned;
     const int xp = r->xpearned;
     CurrencyController::pay([coins, xp](CurrencyController& wallet) { wallet.UpdateCoinxP(coins, xp); });
-    _SelectionManager::refreshWallet();
+    WalletTexts::changed();
     AchivementController* achievements = AchivementController::_achivementController.get();
     if (achievements && !achievements->CheckStatus(10, "working extra hour"))
         achievements->IncreaseTaskCountByGivenAmount(10, "", coins);
@@ -307,6 +308,7 @@ void _TaskManager::OnClickClaim(const std::string& id) {
     SetSize(currentTasks);
 
     if (UIcontroller* hub = UIcontroller::_uiController.get()) hub->PlayClaimAnimation();
+    UIcontroller::refreshTaskRays();
     if (SoundController* sound = SoundController::_SoundController.get()) sound->PlayUpgradeSound();
 }
 

@@ -21,6 +21,7 @@ namespace {
 constexpr const char* SelectionScene = "Selection";
 constexpr const char* SettingPopup = "Setting";
 constexpr const char* TaskBadge = "NotClaimedText";
+constexpr const char* AchievementBadge = "notClaimed";
 
 std::string activeScene() { return eng::engine().scenes().activeName(); }
 
@@ -67,10 +68,49 @@ void UIcontroller::awake() {
 void UIcontroller::start() {
     if (object().destroyPending()) return;
     _uiController = this;
+    const std::string scene = activeScene();
     // Every scene but the globe may carry the task badge; without one the
     // reference stays empty and nothing is written through it.
-    if (activeScene() != SelectionScene) notClaimedTask.reset(eng::findObject(TaskBadge));
+    if (scene != SelectionScene) {
+        notClaimedTask.reset(eng::findObject(TaskBadge));
+        if (_TaskManager* tasks = _TaskManager::_taskManager.get()) {
+            tasks->NotClaimedText = notClaimedTask;
+            tasks->NoOfTaskToBeClaimed(tasks->NoOfTaskToBeClaimed());  // writes the badge
+        } else {
+            eng::logWarning("UI hub: no task list in the run; the task badge stays as it is");
+        }
+        invoke("checkForTaskRays", 0.2f);
+    }
+    if (scene == SelectionScene || scene == MyConstants::CurrentWorld + "Store") {
+        if (AchivementController* list = AchivementController::_achivementController.get()) {
+            list->NotClaimedText.reset(eng::findObject(AchievementBadge));
+            list->NoOfTaskToBeClaimed(list->NoOfTaskToBeClaimed());  // writes the badge
+        } else {
+            eng::logWarning("UI hub: no achievement list in the run; the achievement badge stays as it is");
+        }
+    }
+    invoke("checkForRays", 0.1f);
     loading.reset(findOverlay());
+}
+
+void UIcontroller::checkForRays() {
+    if (!achivementRAys) return;
+    const AchivementController* list = AchivementController::_achivementController.get();
+    achivementRAys->setActive(list && list->NoOfTaskToBeClaimed() > 0);
+}
+
+void UIcontroller::checkForTaskRays() {
+    if (!taskRays) return;
+    const _TaskManager* tasks = _TaskManager::_taskManager.get();
+    taskRays->setActive(tasks && tasks->NoOfTaskToBeClaimed() > 0);
+}
+
+void UIcontroller::refreshRays() {
+    if (UIcontroller* hub = _uiController.get()) hub->checkForRays();
+}
+
+void UIcontroller::refreshTaskRays() {
+    if (UIcontroller* hub = _uiController.get()) hub->checkForTaskRays();
 }
 
 void UIcontroller::click() const {
@@ -247,6 +287,9 @@ void UIcontroller::OnClickLanguage(const std::string& filename) {
     // Every text of the scene picks the new language up as the scene starts again.
     eng::SceneManager& scenes = eng::engine().scenes();
     scenes.load(scenes.activeName());
+    // The two lists live for the whole run, so they are re-localized here.
+    if (AchivementController* list = AchivementController::_achivementController.get()) list->reloadText();
+    if (_TaskManager* tasks = _TaskManager::_taskManager.get()) tasks->reloadText();
 }
 
 void UIcontroller::Loadingon(const std::string& name) {
@@ -297,6 +340,8 @@ void UIcontroller::describe(eng::TypeBuilder<UIcontroller>& t) {
     t.method("PlayClaimAnimation", &UIcontroller::PlayClaimAnimation);
     t.method("OnClickLanguage", &UIcontroller::OnClickLanguage);
     t.method("Loadingon", &UIcontroller::Loadingon);
+    t.method("checkForRays", &UIcontroller::checkForRays);
+    t.method("checkForTaskRays", &UIcontroller::checkForTaskRays);
 }
 
 }  // namespace fk

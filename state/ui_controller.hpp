@@ -75,6 +75,13 @@ public:
     // Changes to the scene `name` through the loading overlay.
     void Loadingon(const std::string& name);
 
+    // The glows on the achievement and task buttons follow the unclaimed counts.
+    void checkForRays();
+    void checkForTaskRays();
+    // Runs the glow checks on the scene's hub, when there is one.
+    static void refreshRays();
+    static void refreshTaskRays();
+
     void awake() override;
     void start() override;
 

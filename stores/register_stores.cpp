@@ -3,9 +3,15 @@
 #include "platform/core/types.hpp"
 #include "stores/kitchen_upgrade_file.hpp"
 #include "stores/store_manager.hpp"
+#include "stores/store_screen_manager.hpp"
+#include "state/wallet_texts.hpp"
 #include "stores/world_kitchen_stores.hpp"
 
 namespace fk {
+
+namespace {
+constexpr int ScreenStart = 10;
+}  // namespace
 
 void StoreItem::describe(eng::FieldList<StoreItem>& f) {
     f.field("prefabObj", &StoreItem::prefabObj);
@@ -36,6 +42,9 @@ void registerStoresTypes() {
     r.add<BurgerStoreManager, StoreManager>("BurgerStoreManager");
     r.add<SportsStoreManager, StoreManager>("SportsStoreManager");
     r.add<GourmetStoreManager, StoreManager>("GourmetStoreManager");
+    // After the wallet, the records and the stores it reads.
+    r.add<StoreScreenManager>("StoreScreenManager", ScreenStart);
+    WalletTexts::listen("store screen", &StoreScreenManager::refreshWallet);
 }
 
 }  // namespace fk

@@ -458,7 +458,9 @@ void StoreManager::describe(eng::TypeBuilder<StoreManager>& t) {
     t.method("OnClick_interiorTab", &StoreManager::OnClick_interiorTab);
     t.method("OnClickRefill", &StoreManager::OnClickRefill);
     t.method("OnClickSpecialMachine", &StoreManager::OnClickSpecialMachine);
-    t.method("ResetAll", &StoreManager::ResetAll);
+#ifdef FK_DEVELOPMENT_BUILD
+    t.method("ResetAll", &StoreManager::ResetAll);  // a development shortcut
+#endif
     t.method("DestroyClone", &StoreManager::DestroyClone);
     t.method("LoadDetails", &StoreManager::LoadDetails);
     t.method("Savetask", &StoreManager::Savetask);

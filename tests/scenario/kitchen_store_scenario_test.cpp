@@ -52,7 +52,9 @@ TEST(KitchenStoreScenario, AGrillTimeUpgradeBoughtInTheStoreCooksFasterInTheNext
     fk::MyConstants::CurrentWorld = "City1";
     for (const char* key :
          {"BurgerCola", "B_Cheese", "B_Fries", "SausageOlive", "B_Lettuce", "B_Tomato", "HotDog", "LevelUpPopup",
-          "BurnTutorial", "B_Bacon", "CTutorial", "B_Ketchup", "B_Onion", "B_Pickles", "B_Ice"})
+          "BurnTutorial", "B_Bacon", "CTutorial", "B_Ketchup", "B_Onion", "B_Pickles", "B_Ice",
+          // The main menu has run and the first level has been started.
+          "StoreInteriorTutorial", "SelectionTutorialDone"})
         d.engine().prefs().setInt(key, 1);
 
     ASSERT_TRUE(d.loadScene("City1Store"));
@@ -63,7 +65,7 @@ TEST(KitchenStoreScenario, AGrillTimeUpgradeBoughtInTheStoreCooksFasterInTheNext
     wallet.SaveDetails();
     ASSERT_TRUE(fk::BurgerStoreManager::_burgerStoreManager);
 
-    click(d, "/Canvas/KitchenStoreButton");
+    // Before the store tutorial's purchase the store screen opens the kitchen store itself.
     EXPECT_FLOAT_EQ(d.find(Popup)->localScale().x, 1);
     const std::string items = std::string(Popup) + "/Kitchen/Viewport/Content/Buttons/";
     const std::string upgrade = std::string(Popup) + "/Detail/Upgrade";

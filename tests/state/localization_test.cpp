@@ -318,6 +318,9 @@ TEST_F(BrokenTables, WithNothingLoadedYetAFailedTableLoadsEnglish) {
         EXPECT_TRUE(manager.GetIsReady()) << c.what;
         EXPECT_EQ(prefs().getString("Language"), English) << c.what;
         EXPECT_EQ(manager.localizedText.count("Play"), 1u) << c.what;
+        // A stored language is loaded as the manager starts; the next case
+        // starts with none, as a first run does.
+        prefs().remove("Language");
         driver_.reset();
     }
 }
