@@ -14,20 +14,6 @@
 
 namespace fk {
 
-namespace {
-
-// A bar drawn in the kitchen (a sprite, not a UI image) shows its fill as its width.
-void setBar(const eng::Ref<eng::Object>& bar, float fill) {
-    if (!bar) return;
-    if (auto* image = bar->get<eng::Image>()) image->fillAmount = fill;
-    if (bar->get<eng::SpriteRenderer>()) {
-        eng::Vec3 s = bar->localScale();
-        bar->setLocalScale({fill, s.y, s.z});
-    }
-}
-
-}  // namespace
-
 bool _AutoFillMachine::developmentKeys() {
 #ifdef FK_DEVELOPMENT_BUILD
     return true;
@@ -78,7 +64,7 @@ void _AutoFillMachine::update() {
 
 eng::Routine _AutoFillMachine::StartCooking() {
     progress_ui::show(Canvas, true);
-    setBar(greenbar, 0);
+    sources::showBar(greenbar.get(), 0);
     CookingFunctionality();
     if (colaParticle) {
         colaParticle->object().setActive(true);
@@ -88,7 +74,7 @@ eng::Routine _AutoFillMachine::StartCooking() {
     if (SoundController* s = SoundController::_SoundController.get()) s->PlayPourDrinkSound(totalfillingTime);
     while (t < 1) {
         if (!gamePaused()) {
-            setBar(greenbar, t);
+            sources::showBar(greenbar.get(), t);
             // No time to fill means a full cup at once, never a division by it.
             if (totalfillingTime <= 0 || (developmentKeys() && eng::engine().keyPressed('c')))
                 t = 1;

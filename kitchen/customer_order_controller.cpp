@@ -27,6 +27,7 @@ namespace {
 constexpr float WalkInFrom = 10;   // customers come in from this far beside their seat
 constexpr float WalkOutTo = 15;    // and are gone past this far on the other side
 constexpr float PatienceBack = 5;  // seconds of patience a served dish gives back
+constexpr float MinPatience = 1;   // seconds
 const char* const SeatedLayer = "L5";
 
 SoundController* sound() { return SoundController::_SoundController.get(); }
@@ -52,6 +53,8 @@ void _CustomerOrderController::go() {
 
     CustomerPatience = CONSTANT_CUSTOMER_PATIENCE + MyConstants::customerPatience;
     if (MyConstants::CurrentLevel <= 5) CustomerPatience *= 1.75f;
+    // A patience of a moment (or none, or less) would send the customer away at once.
+    if (CustomerPatience < MinPatience) CustomerPatience = MinPatience;
 
     if (_GameManager* found = eng::findFirst<_GameManager>()) _gameManager = found;
     customerOrderArray* table = customerOrderArray::_customerOrderArray.get();

@@ -201,6 +201,8 @@ eng::Routine _GameManager::CreateCustomer() {
         }
     }
     customer->cupcakePopup = bubble ? bubble->child(1) : nullptr;
+    // The seat's last customer may have left without its dessert: its bubble goes.
+    if (eng::Object* dessert = customer->cupcakePopup.get()) dessert->setActive(false);
     customer->slotNo = static_cast<int>(seatIndex);
     customer->go();
 

@@ -155,7 +155,8 @@ public:
 
     virtual void OnVisibleDirtyItems(int id) {}
     virtual void OnWinExtraWork() {}
-    virtual void UpdateCupcake() {}
+    // One dessert less in the world record's stock (never below 0), saved.
+    virtual void UpdateCupcake();
     // The world record's cupcake stock (0 without a record).
     virtual int GetCupcakeCount();
     virtual void UpdateTaskCount() {}

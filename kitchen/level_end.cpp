@@ -257,6 +257,18 @@ void _GameManager::GameEnd() {
 
 DataController* _GameManager::worldRecord() { return nullptr; }
 
+void _GameManager::UpdateCupcake() {
+    DataController* record = worldRecord();
+    if (!record) {
+        eng::logWarning(object().path(), ": no world record in the scene; the dessert stock is left as it is");
+        return;
+    }
+    if (record->CupcakeCount <= 0) return;
+    --record->CupcakeCount;
+    record->SaveDetails();
+    record->LoadDetails();
+}
+
 int _GameManager::GetCupcakeCount() {
     DataController* record = worldRecord();
     return record ? record->CupcakeCount : 0;

@@ -3,7 +3,9 @@
 #include "kitchen/auto_fill_machine.hpp"
 #include "kitchen/food_maker.hpp"
 #include "kitchen/generate_obj.hpp"
+#include "kitchen/side_desserts.hpp"
 #include "kitchen/tap_ingredient.hpp"
+#include "kitchen/tap_machine_script.hpp"
 #include "kitchen/topping.hpp"
 #include "platform/core/types.hpp"
 
@@ -21,6 +23,18 @@ void registerSourceTypes() {
     r.add<GourmetPeachedTea>("GourmetPeachedTea");
     r.add<_FoodMaker>("_FoodMaker");
     r.add<FoodMaker>("FoodMaker");
+    r.add<_TapMachineScript>("_TapMachineScript");
+    r.add<OvenMachine, _TapMachineScript>("OvenMachine");
+    r.add<EmpanadaMachine, _TapMachineScript>("EmpanadaMachine");
+    r.add<ShakeMixer, _TapMachineScript>("ShakeMixer");
+    r.add<GrinderJuicer, _TapMachineScript>("GrinderJuicer");
+    r.add<GourmetCarrotOven, _TapMachineScript>("GourmetCarrotOven");
+    r.add<cupcakeManager>("cupcakeManager");
+    r.add<FLanManager>("FLanManager");
+    r.add<_CupcakeScript>("_CupcakeScript");
+    r.add<Cupcakes, _CupcakeScript>("Cupcakes");
+    r.add<_CupcakeServingManager>("_CupcakeServingManager");
+    r.add<CupcakeScript>("CupcakeScript");
 }
 
 }  // namespace fk

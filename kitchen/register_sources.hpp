@@ -1,4 +1,5 @@
-// Registers the plate sources, drink fillers and tray ovens.
+// Registers the plate sources, drink fillers, tray ovens, batch machines and
+// side desserts.
 #pragma once
 
 namespace fk {

@@ -1,6 +1,8 @@
 #include "kitchen/source_support.hpp"
 
 #include "platform/core/log.hpp"
+#include "platform/draw/sprite_renderer.hpp"
+#include "platform/ui/graphic.hpp"
 
 namespace fk::sources {
 
@@ -11,6 +13,15 @@ bool place(OrderManager& holder, eng::Object& part) {
     }
     holder.isEmpty = false;
     return true;
+}
+
+void showBar(eng::Object* bar, float fill) {
+    if (!bar) return;
+    if (auto* image = bar->get<eng::Image>()) image->fillAmount = fill;
+    if (bar->get<eng::SpriteRenderer>()) {
+        eng::Vec3 s = bar->localScale();
+        bar->setLocalScale({fill, s.y, s.z});
+    }
 }
 
 _IngredientDetail* itemOf(const eng::Object* o) { return o ? o->get<_IngredientDetail>() : nullptr; }

@@ -29,6 +29,10 @@ inline bool tutorialAllows(const _GamePlayTutorial* t, const std::string& key, i
     return !tutorialRuns(t) || tutorialAt(t, key, step);
 }
 
+// Shows a progress bar at `fill` (0 to 1): the fill of its Image and, for a
+// bar drawn in the kitchen by a sprite (no canvas clips it), its x scale.
+void showBar(eng::Object* bar, float fill);
+
 // The kitchen item on a template (nullptr without one).
 _IngredientDetail* itemOf(const eng::Object* o);
 

@@ -43,8 +43,6 @@ void BakeryGameManager::OnWinExtraWork() {
     recordWonLevel(*this, BakeryDataManager::_BakeryDataController.get());
 }
 
-void BakeryGameManager::UpdateCupcake() { takeCupcake(BakeryDataManager::_BakeryDataController.get()); }
-
 DataController* BakeryGameManager::worldRecord() { return BakeryDataManager::_BakeryDataController.get(); }
 
 void BakeryGameManager::UpdateTaskCount() {

@@ -25,11 +25,4 @@ void addCompletedTask(DataController* record) {
     record->LoadDetails();
 }
 
-void takeCupcake(DataController* record) {
-    if (!record) return;
-    --record->CupcakeCount;
-    record->SaveDetails();
-    record->LoadDetails();
-}
-
 }  // namespace fk

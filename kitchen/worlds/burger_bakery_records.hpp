@@ -10,7 +10,5 @@ namespace fk {
 void recordWonLevel(_GameManager& gm, DataController* record);
 // One more completed task, saved and read back.
 void addCompletedTask(DataController* record);
-// One cupcake less, saved and read back.
-void takeCupcake(DataController* record);
 
 }  // namespace fk

@@ -48,8 +48,6 @@ void BurgerGameManager::OnWinExtraWork() {
     recordWonLevel(*this, DovaRureDataController::_dovaRureDataController.get());
 }
 
-void BurgerGameManager::UpdateCupcake() { takeCupcake(DovaRureDataController::_dovaRureDataController.get()); }
-
 DataController* BurgerGameManager::worldRecord() { return DovaRureDataController::_dovaRureDataController.get(); }
 
 void BurgerGameManager::UpdateTaskCount() {

@@ -55,14 +55,6 @@ void GourmetGameManager::OnWinExtraWork() {
     record->UpdateDetail(star3got ? 3 : star2got ? 2 : 1);
 }
 
-void GourmetGameManager::UpdateCupcake() {
-    DataController* record = GourmetDataManager::gourmetDataManager.get();
-    if (!record) return;
-    --record->CupcakeCount;
-    record->SaveDetails();
-    record->LoadDetails();
-}
-
 DataController* GourmetGameManager::worldRecord() { return GourmetDataManager::gourmetDataManager.get(); }
 
 void GourmetGameManager::UpdateTaskCount() {

@@ -19,7 +19,6 @@ public:
     void start() override;
     void OnVisibleDirtyItems(int id) override;
     void OnWinExtraWork() override;
-    void UpdateCupcake() override;
     DataController* worldRecord() override;
     void UpdateTaskCount() override;
 

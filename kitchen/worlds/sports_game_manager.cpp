@@ -61,14 +61,6 @@ void SportsGameManager::OnWinExtraWork() {
     record->UpdateDetail(star3got ? 3 : star2got ? 2 : 1);
 }
 
-void SportsGameManager::UpdateCupcake() {
-    DataController* record = SportsGameplayDataManager::_sportsGameManager.get();
-    if (!record) return;
-    --record->CupcakeCount;
-    record->SaveDetails();
-    record->LoadDetails();
-}
-
 DataController* SportsGameManager::worldRecord() { return SportsGameplayDataManager::_sportsGameManager.get(); }
 
 void SportsGameManager::describe(eng::TypeBuilder<SportsGameManager>& t) {

@@ -20,7 +20,6 @@ public:
     void start() override;
     void OnVisibleDirtyItems(int id) override;
     void OnWinExtraWork() override;
-    void UpdateCupcake() override;
     DataController* worldRecord() override;
 
     static void describe(eng::TypeBuilder<SportsGameManager>& t);

@@ -2,6 +2,8 @@
 
 #include "kitchen/path_curve.hpp"
 #include "kitchen/progress_counts.hpp"
+#include "kitchen/source_support.hpp"
+#include "kitchen/tap_area.hpp"
 #include "platform/analytics/analytics.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -200,7 +202,10 @@ void tipByLevel(_CustomerOrderController& c, float fill) {
 }
 
 void doubleTapStep(OrderManager& holder, float reset) {
-    if (gamePaused() || holder.CantGoInBin) return;
+    // The window is held while a lesson holds the level; taps counted before
+    // are judged when play goes on.
+    if (gamePaused() || sources::tutorialRuns(_GamePlayTutorial::orCurrent(holder.tutorial)) || holder.CantGoInBin)
+        return;
     if (holder.singletap && holder.tapcount == 1 && holder.tapTimer < 1) {
         holder.tapTimer += eng::engine().time.deltaTime;
         return;
@@ -229,6 +234,18 @@ void flyToCustomer(OrderManager& holder, int id, float dx, float middle, float e
     eng::Vec3 mid{(h.x + c.x + dx) / 2, (h.y + c.y) / 2 + middle, 1};
     eng::Vec3 to{c.x + dx, c.y + end, 1};
     eng::tween(holder.object()).movePath(curveThrough({h, mid, to}), 0.3f);
+}
+
+eng::Routine singleHop(OrderManager& holder, eng::Object& item, bool switchCollider) {
+    constexpr float Rise = 0.08f, Move = 0.07f;
+    eng::Ref<eng::Object> hopping(&item);
+    eng::Ref<eng::Object> on(&holder.object());
+    if (switchCollider) switchTapArea(on.get(), false);
+    eng::tween(item).moveLocalY(item.localPosition().y + Rise, Move).ease(eng::Ease::Linear);
+    co_await eng::seconds(0.09);
+    if (eng::Object* i = hopping.get()) eng::tween(i).moveLocalY(i->localPosition().y - Rise, Move).ease(eng::Ease::Linear);
+    co_await eng::seconds(0.1);
+    if (switchCollider) switchTapArea(on.get(), true);
 }
 
 }  // namespace fk::world_play

@@ -10,6 +10,7 @@
 #include "kitchen/game_manager.hpp"
 #include "kitchen/order_manager.hpp"
 #include "platform/core/math.hpp"
+#include "platform/core/routine.hpp"
 #include "platform/ui/graphic.hpp"
 
 namespace fk::world_play {
@@ -57,5 +58,9 @@ void doubleTapStep(OrderManager& holder, float reset);
 // `end` above it, over a middle point raised by `middle`. A holder given a
 // `scale` grows or shrinks to it on the way.
 void flyToCustomer(OrderManager& holder, int id, float dx, float middle, float end, const eng::Vec3* scale);
+
+// A new item on a holder hops once: up 0.08 and down again. With
+// `switchCollider` the holder takes no tap while it hops.
+eng::Routine singleHop(OrderManager& holder, eng::Object& item, bool switchCollider);
 
 }  // namespace fk::world_play

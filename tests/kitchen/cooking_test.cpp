@@ -312,7 +312,8 @@ TEST(CookingSlot, ATapPutsTheCookedPartOnTheFirstPlateWithABunAndNoPatty) {
     EXPECT_FALSE(c.l.holder("/Plates/P1").SearchIngredient(2));
     eng::Object* onPlate = c.d().find("/Plates/P3/BurgerItem2(Clone)");
     ASSERT_TRUE(onPlate);
-    EXPECT_FLOAT_EQ(onPlate->localPosition().y, 0.15f);
+    c.d().advance(0.3);  // the bun's stack hops and settles 0.02 higher
+    EXPECT_NEAR(onPlate->localPosition().y, 0.15f + 0.02f, 1e-4);
     EXPECT_EQ(onPlate->localScale(), (eng::Vec3{1, 1, 1}));
 }
 
