@@ -91,7 +91,9 @@ struct SidesPlayer {
             EXPECT_TRUE(l.d.tap("/Fryer"));
             return;
         }
-        if (idleWithRoom("/ShakeMixer", {"/ShakeMixer/M1", "/ShakeMixer/M2"})) EXPECT_TRUE(l.d.tap("/ShakeMixer"));
+        if (idleWithRoom("/ShakeMixer", {"/ShakeMixer/M1", "/ShakeMixer/M2"})) {
+            EXPECT_TRUE(l.d.tap("/ShakeMixer"));
+        }
     }
 };
 
