@@ -24,6 +24,7 @@
 #include "kitchen/product_manager.hpp"
 #include "kitchen/tap_ingredient.hpp"
 #include "kitchen/tap_ingredients_raw.hpp"
+#include "kitchen/tap_machine_script.hpp"
 #include "kitchen/topping.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/headless/test_driver.hpp"
@@ -240,6 +241,7 @@ struct DinerPlayer {
                         if (!h->get<fk::OrderManager>()->Ingredients.empty()) return tap(h);
             return false;
         }
+        if (name == "Fryer" || name == "ShakeMixer") return machineReady(by) ? tap(by) : false;
         if (name == "CupcakeTray") {
             eng::Object* dessert = dessertFor();
             return dessert ? tap(dessert) : false;
@@ -384,5 +386,8 @@ struct DinerPlayer {
 }  // namespace scenario_tests
 
 namespace scenario_tests {
-inline bool DinerPlayer::machineReady(eng::Object*) { return true; }
+inline bool DinerPlayer::machineReady(eng::Object* m) {
+    auto* machine = m->get<fk::_TapMachineScript>();
+    return machine && machine->machineOn;
+}
 }  // namespace scenario_tests

@@ -131,14 +131,31 @@ public:
                 const int gems = item.RequiredGems.at(static_cast<size_t>(level));
                 if (wallet->TotalCurrency() < cost || wallet->TotalGems() < gems) continue;
                 const std::string items = std::string(Store) + "/Kitchen/Viewport/Content/Buttons/Item";
+                click(std::string(Store) + (item.itemType == fk::StoreItem::ItemType::Food         ? "/TabFood"
+                                            : item.itemType == fk::StoreItem::ItemType::Appliances ? "/TabAppliances"
+                                                                                                    : "/TabOther"));
                 if (!click(items + std::to_string(pos))) continue;
                 if (!click(std::string(Store) + "/Detail/Upgrade")) continue;
                 driver_->advance(0.6);
                 if (fk::MyConstants::IngredientCount[id] == level + 1) {
                     bought.push_back(std::to_string(id) + ":" + std::to_string(level + 1));
+                    // The burn-proof grill is switched on once bought.
+                    if (item.SequenceUpdateType.at(static_cast<size_t>(level)) == fk::StoreItem::SequenceType::Special &&
+                        prefs().getInt("City1BurnProof", 0) == 0)
+                        click(std::string(Store) + "/Detail/SpecialTag/Switch");
                     more = true;
                     break;  // the richest choice first again
                 }
+            }
+        }
+        // The cupcake stock is refilled (1 gem) once it runs low and the gems are not wanted elsewhere.
+        if (auto* record = fk::DovaRureDataController::_dovaRureDataController.get();
+            record && record->CupcakeCount < 4 && wallet->TotalGems() >= 1 && opened >= 10) {
+            click(std::string(Store) + "/TabOther");
+            if (click(std::string(Store) + "/Kitchen/Viewport/Content/Buttons/Item16") &&
+                click(std::string(Store) + "/Detail/Refill")) {
+                driver_->advance(0.6);
+                bought.push_back("cupcakes");
             }
         }
         click(std::string(Store) + "/Close");

@@ -63,15 +63,15 @@ int main(int argc, char** argv) {
     state_tests::TempFolder folder;
     DinerRun run(state_tests::savedIn(folder.path()));
     std::vector<LevelOutcome> outcomes = run.run(levels);
-    std::printf("| Level | Play | Target | Coins | Stars | Customers lost | 3 stars | Lessons | Bought before | 3 stars fully upgraded |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| Level | Play | Target | Coins | Stars | Customers lost | 3 stars | Lessons | Bought before | Wallet after | 3 stars fully upgraded |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const LevelOutcome& o : outcomes) {
         std::string bought;
         for (const auto& b : o.bought) bought += (bought.empty() ? "" : " ") + b;
         std::string lessons;
         for (const auto& k : o.lessons) lessons += (lessons.empty() ? "" : " ") + k;
         std::string best = "-";
-        if (full && (o.attempt > 1 || o.stars > 0)) {
+        if (full && o.stars < 3) {
             bool last = true;
             for (const LevelOutcome& later : outcomes) last = last && !(later.level == o.level && later.attempt > o.attempt);
             if (last) {
@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
                 best = std::to_string(f.coins) + " coins, " + std::to_string(f.stars) + (f.stars == 3 ? " (yes)" : " (no)");
             }
         }
-        std::printf("| %d | %d | %d | %d | %d | %d of %d | %s | %s | %s | %s |\n", o.level, o.attempt, o.target, o.coins,
+        std::printf("| %d | %d | %d | %d | %d | %d of %d | %s | %s | %s | %d | %s |\n", o.level, o.attempt, o.target, o.coins,
                     o.stars, o.lost, o.customers, o.stars == 3 ? "yes" : "no", lessons.empty() ? "-" : lessons.c_str(), bought.empty() ? "-" : bought.c_str(),
-                    best.c_str());
+                    o.wallet, best.c_str());
         std::fflush(stdout);
     }
     if (!run.error.empty()) std::printf("\nThe run stopped: %s\n", run.error.c_str());
