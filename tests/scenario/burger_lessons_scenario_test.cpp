@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "kitchen/cooking_script.hpp"
 #include "kitchen/game_play_tutorial.hpp"
 #include "kitchen/world_level.hpp"
 
@@ -44,6 +45,35 @@ TEST(BurgerLessonsScenario, EachLevelShowsItsOwnLessonToANewPlayer) {
         if (auto it = LevelLessons.find(level); it != LevelLessons.end()) expected.insert(it->second);
         EXPECT_EQ(lessonsShownAtTheStart(level), expected);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BurgerLessonsScenario, TheFirstBurntPartShowsTheBurnLessonAtOnceAndItsBinFinishesIt) {
+    WorldLevel l("City1", 3);
+    l.load("City1GamePlay");
+    auto& tutorial = *l.d.find("/Tutorial")->get<fk::_GamePlayTutorial>();
+    l.d.advance(4.0);  // play is open; level 3 has no lesson of its own
+    ASSERT_FALSE(tutorial._IsTutorialPhaseActive);
+    ASSERT_TRUE(l.d.tap("/PattyBox"));
+    eng::Object* slot = l.d.find("/PattyBox/GrillSlots/G1");
+    fk::_CookingScript* patty = nullptr;
+    for (size_t i = 0; i < slot->childCount() && !patty; ++i) patty = slot->child(i)->get<fk::_CookingScript>();
+    ASSERT_NE(patty, nullptr);
+    // 8 s to cook, 15 s more to burn.
+    ASSERT_TRUE(l.d.stepUntil([&] { return patty->isburn; }, 60 * 30));
+    l.d.step(2);
+    EXPECT_EQ(tutorial.currentPref, "BurnTutorial") << "shown at once";
+    EXPECT_TRUE(tutorial._IsTutorialPhaseActive);
+    EXPECT_EQ(tutorial.GetCurrentSequenceCount(), 0);
+    l.d.tap(patty->object().path());
+    l.d.tap(patty->object().path());
+    ASSERT_TRUE(l.d.stepUntil([&] { return tutorial.GetCurrentSequenceCount() == 1; }, 60 * 2)) << "the bin advanced it";
+    l.d.advance(3.2);
+    EXPECT_FALSE(tutorial._IsTutorialPhaseActive);
+    EXPECT_EQ(l.d.engine().prefs().getInt("BurnTutorial"), 1);
 }
 
 }  // namespace
