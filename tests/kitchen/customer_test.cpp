@@ -110,6 +110,18 @@ TEST(CustomerArrival, PatienceIsTheTemplatesPlusTheBonusAndLongerUpToLevelFive) 
     }
 }
 
+// A patience of a moment (a template or a bonus that leaves too little) is a second.
+TEST(CustomerArrival, APatienceBelowOneSecondIsRaisedToOne) {
+    for (float bonus : {-45.f, -40.f + 0.3f, -60.f}) {
+        Kitchen k({{"FixtureColaDish"}}, 100, 6);
+        MyConstants::customerPatience = bonus;
+        k.open();
+        k.onlyTemplate(0);
+        ASSERT_TRUE(k.d.stepUntil([&] { return !seated(*k.gm).empty(); }, 120));
+        EXPECT_FLOAT_EQ(seated(*k.gm)[0]->CustomerPatience, 1) << bonus;
+    }
+}
+
 // ---- serving ----
 
 struct Seated {

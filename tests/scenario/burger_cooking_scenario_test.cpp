@@ -29,6 +29,7 @@ void cookOnto(CookingLevel& c, const std::string& plate) {
     ASSERT_TRUE(c.d().stepUntil([&] { return patty->isCooked; }, 60 * 10));
     ASSERT_TRUE(c.d().tap(c.pathOf(*patty)));
     ASSERT_TRUE(c.l.holder(plate).SearchIngredient(Patty));
+    c.d().advance(0.25);  // the stack on the bun hops as the patty lands; the plate takes taps again after
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ TEST(BurgerHotDogTutorialScenario, TheHotDogLessonIsFollowedThroughTheStations) 
     ASSERT_TRUE(l.d.tap("/Toppings/OlivesBowl/Olives"));
     h.reaches(5, 1);
     EXPECT_TRUE(l.holder(Tray).SearchIngredient(14)) << "olives on the hot dog";
+    l.d.advance(0.25);  // the olives hop into place; the tray takes taps again after
     ASSERT_TRUE(l.d.tap(Tray));
     h.reaches(6, 1);
     EXPECT_TRUE(l.holder(Tray).serving);

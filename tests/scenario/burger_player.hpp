@@ -13,6 +13,7 @@
 #include "kitchen/coin_tap.hpp"
 #include "kitchen/cooking_station.hpp"
 #include "kitchen/world_level.hpp"
+#include "platform/core/world2d.hpp"
 
 namespace kitchen_tests {
 
@@ -42,6 +43,8 @@ struct BurgerPlayer {
     }
     bool servable(const fk::OrderManager& h) {
         if (!h.object().activeInHierarchy() || h.isEmpty || h.serving || h.Ingredients.empty()) return false;
+        // A stack still hopping as its last part lands takes no tap yet.
+        if (auto* area = h.object().get<eng::Collider2D>(); area && !area->enabled()) return false;
         for (auto* customer : seated())
             if (customer->OrderMatch(h.Ingredients, false)) return true;
         return false;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kitchen/coin_tap.hpp"
+#include "kitchen/cooking_station.hpp"
 #include "kitchen/side_desserts.hpp"
 #include "kitchen/tap_machine_script.hpp"
 #include "kitchen/world_level.hpp"
@@ -55,6 +56,12 @@ struct SidesPlayer {
                     ++coins;
                     return;
                 }
+        // A special customer's first visit pauses the level behind its introduction.
+        for (const char* panel : {"/HUD/SpecialPanel0", "/HUD/SpecialPanel1"})
+            if (l.d.active(panel)) {
+                EXPECT_TRUE(l.d.tap(std::string(panel) + "/Close"));
+                return;
+            }
         fk::_GamePlayTutorial& t = lesson();
         bool wish = false;
         for (auto* c : seated()) wish = wish || (c->cupcakePopup && c->cupcakePopup->activeSelf());
@@ -63,22 +70,17 @@ struct SidesPlayer {
             std::string path = cupcake();
             ASSERT_FALSE(path.empty());
             EXPECT_TRUE(l.d.tap(path));
-            ++cupcakes;
+            auto* dessert = l.d.find(path)->get<fk::_CupcakeScript>();
+            cupcakes += dessert->served();
             return;
         }
         if (t._IsTutorialPhaseActive) return;
-        for (const char* box : {"/Fryer/F1", "/Fryer/F2"})
-            if (wanted(l.holder(box))) {
-                EXPECT_TRUE(l.d.tap(box));
-                EXPECT_TRUE(l.holder(box).serving) << box;
-                ++fries;
-                return;
-            }
-        for (const char* cup : {"/ShakeMixer/M1", "/ShakeMixer/M2"})
-            if (wanted(l.holder(cup))) {
-                EXPECT_TRUE(l.d.tap(cup));
-                EXPECT_TRUE(l.holder(cup).serving) << cup;
-                ++shakes;
+        for (auto [holder, count] : {std::pair{"/Fryer/F1", &fries}, std::pair{"/Fryer/F2", &fries},
+                                     std::pair{"/ShakeMixer/M1", &shakes}, std::pair{"/ShakeMixer/M2", &shakes}})
+            if (wanted(l.holder(holder))) {
+                EXPECT_TRUE(l.d.tap(holder));
+                // A holder whose part is still hopping into place takes the tap next time.
+                *count += l.holder(holder).serving;
                 return;
             }
         auto idleWithRoom = [&](const char* machine, std::initializer_list<const char*> holders) {
@@ -117,6 +119,7 @@ TEST(BurgerSidesScenario, FriesAMilkshakeAndACupcakeServedByTapsInALateLevel) {
         p.move();
         l.d.advance(0.25);
     }
+    l.d.advance(4);  // the lesson's last step goes by itself
     EXPECT_GT(p.fries, 0);
     EXPECT_GT(p.shakes, 0);
     EXPECT_GT(p.cupcakes, 0);
@@ -126,3 +129,51 @@ TEST(BurgerSidesScenario, FriesAMilkshakeAndACupcakeServedByTapsInALateLevel) {
 }
 
 }  // namespace
+
+// The fryer's lesson at level 4, where fries first come: the fryer asks for it,
+// a tap on the fryer is its first step, the batch fills one fry box as the
+// second, serving that box to the lesson's customer the third, its coin the
+// fourth; the last step goes by itself and the regular schedule opens.
+TEST(BurgerSidesScenario, TheFryerLessonIsFollowedThroughTheFryerAndAFryBox) {
+    CookingLevel c(4, {}, false, false, 0, "B_Fries");
+    WorldLevel& l = c.l;
+    fk::_GamePlayTutorial& tut = c.tutorial();
+    constexpr int FryerLesson = 2;
+    auto shown = [&] {
+        const auto& steps = tut.Tutorials[FryerLesson].tutorialSequence;
+        for (size_t i = 0; i < steps.size(); ++i)
+            if (steps[i]->activeSelf()) return static_cast<int>(i);
+        return -1;
+    };
+    auto reaches = [&](int n, double seconds) {
+        EXPECT_TRUE(l.d.stepUntil([&] { return shown() == n; }, static_cast<int>(seconds * 60))) << "step " << n;
+    };
+    EXPECT_TRUE(tut._IsTutorialPhaseActive) << "the fryer asked when it started";
+    fk::_CustomerOrderController& customer = l.nextSeated(10);
+    reaches(0, 8);
+    EXPECT_EQ(tut.currentPref, "B_Fries");
+    ASSERT_TRUE(l.d.tap("/Fryer"));
+    reaches(1, 1);
+    reaches(2, 16);  // the batch of 15 s
+    EXPECT_TRUE(l.holder("/Fryer/F1").SearchIngredient(Fries));
+    EXPECT_TRUE(l.holder("/Fryer/F2").isEmpty) << "during the lesson the batch fills one box";
+    l.d.advance(0.25);  // the fries hop into the box
+    ASSERT_TRUE(l.d.tap("/Fryer/F1"));
+    reaches(3, 1);
+    EXPECT_EQ(customer.remainingOrders, 0) << "the lesson's customer wanted fries";
+    eng::Object* coin = nullptr;
+    ASSERT_TRUE(l.d.stepUntil(
+        [&] {
+            for (auto& seat : l.gm->Holders)
+                for (size_t i = 0; i < seat->childCount(); ++i)
+                    if (seat->child(i)->get<fk::coinTap>() && !seat->child(i)->destroyPending()) coin = seat->child(i);
+            return coin != nullptr;
+        },
+        60 * 5));
+    ASSERT_TRUE(l.d.tap(coin->path()));
+    reaches(4, 2);
+    l.d.advance(3.2);
+    EXPECT_FALSE(tut._IsTutorialPhaseActive);
+    EXPECT_EQ(l.d.engine().prefs().getInt("B_Fries", 0), 1);
+    EXPECT_TRUE(l.gm->isInvoking("AddCustomer")) << "the regular schedule";
+}

@@ -74,6 +74,7 @@ TEST(BurgerTutorialScenario, TheFirstLessonHoldsTheLevelAndIsFollowedThroughTheS
     EXPECT_FLOAT_EQ(l.fill(customer), patience);
     ASSERT_TRUE(l.d.tap(patty->object().path()));
     f.reaches(4, 1);
+    l.d.advance(0.25);  // the stack on the bun hops as the patty lands
     ASSERT_TRUE(l.d.tap("/Plates/P1"));
     f.reaches(5, 1);
     EXPECT_EQ(customer.remainingOrders, 1) << "the burger was served";

@@ -1,6 +1,8 @@
 // A Burger Diner level in a real window (under Xvfb in CI): level 3 in play
-// with its bun basket, toppings, grill and cola machine working, and level 1
-// showing the first step of its tutorial; the pictures go to docs/screenshots.
+// with its bun basket, toppings, grill and cola machine working, level 1
+// showing the first step of its tutorial, a late level with its fryer, shake
+// mixer and cupcake tray in use, and the result screen; the pictures go to
+// docs/screenshots.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "kitchen/tap_ingredient.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/object.hpp"
+#include "platform/storage/prefs.hpp"
 #include "platform/tween/tween.hpp"
 #include "screenshot_support.hpp"
 #include "state/localization_manager.hpp"
@@ -34,6 +37,15 @@ void atLevel(int level) {
     fk::MyConstants::TargetCoins = 100;
 }
 
+// A tap on every behaviour of an object, `seconds` into the shot.
+void tapAt(float seconds, std::string path) {
+    // One timer object per tap: a second tween of one object would replace the first.
+    eng::tween(createObject("TapTimer")).moveZ(1, seconds).onComplete([path] {
+        if (Object* o = findPath(path))
+            for (const auto& b : o->behaviours()) b->onTap();
+    });
+}
+
 TEST(BurgerLevelScreenshot, ALevelInPlay) {
     testing_support::registerTestTypes();
     ConstantsGuard guard;
@@ -48,13 +60,6 @@ TEST(BurgerLevelScreenshot, ALevelInPlay) {
         inEnglish();
         // The player's taps, at the times a quick player makes them: two buns,
         // a patty, the cooked patty onto the first bun, then cheese on it.
-        auto tapAt = [](float seconds, std::string path) {
-            // One timer object per tap: a second tween of one object would replace the first.
-            eng::tween(createObject("TapTimer")).moveZ(1, seconds).onComplete([path] {
-                if (Object* o = findPath(path))
-                    for (const auto& b : o->behaviours()) b->onTap();
-            });
-        };
         // Play opens once the start pop-up has gone, about 4 s in.
         tapAt(4.5f, "/BunBasket");
         tapAt(4.8f, "/BunBasket");
@@ -84,6 +89,31 @@ TEST(BurgerLevelScreenshot, TheFirstTutorialStep) {
     if (shot.skipped) GTEST_SKIP() << shot.error;
     ASSERT_TRUE(shot.error.empty()) << shot.error;
     keepForDocs(shot, "burger_tutorial.png");
+}
+
+TEST(BurgerLevelScreenshot, ALateLevelWithItsFryerShakeMixerAndCupcakes) {
+    testing_support::registerTestTypes();
+    ConstantsGuard guard;
+    atLevel(38);
+    fk::MyConstants::IngredientCount[9] = 3;   // the fryer's top level: four fry boxes, 8 s a batch
+    fk::MyConstants::IngredientCount[23] = 2;  // the mixer's: 8 s a batch
+    ShotRequest r;
+    r.content = testing_support::gameContent();
+    r.content.saveDir = freshSaves("burger-sides");
+    r.scene = "City1GamePlay";
+    r.png = "burger_sides.png";
+    r.seconds = 16;  // both batches done, the fryer frying again, three customers seated
+    r.prepare = [](Engine& e) {
+        inEnglish();
+        e.prefs().setInt("CTutorial", 1);  // the dessert lesson has been taken
+        tapAt(4.5f, "/Fryer");
+        tapAt(4.7f, "/ShakeMixer");
+        tapAt(13.5f, "/Fryer");
+    };
+    Shot shot = runScene(r);
+    if (shot.skipped) GTEST_SKIP() << shot.error;
+    ASSERT_TRUE(shot.error.empty()) << shot.error;
+    keepForDocs(shot, "burger_sides.png");
 }
 
 TEST(BurgerLevelScreenshot, TheResultScreen) {
