@@ -6,6 +6,7 @@
 
 #include "app/options.hpp"
 #include "game_register.hpp"
+#include "kitchen/lesson_check.hpp"
 #include "platform/core/content_check.hpp"
 #include "platform/core/log.hpp"
 #include "platform/headless/headless_backend.hpp"
@@ -66,13 +67,25 @@ int main(int argc, char** argv) {
     cfg.seed = opts.seed;
 
     if (opts.checkContent) {
-        eng::HeadlessBackend backend;
-        eng::Engine engine(backend, cfg);
-        eng::ContentReport report = eng::checkAllContent(engine);
+        eng::ContentReport report;
+        {
+            eng::HeadlessBackend backend;
+            eng::Engine engine(backend, cfg);
+            report = eng::checkAllContent(engine);
+        }
         for (const std::string& problem : fk::LanguageFile::checkTables(cfg.contentDir)) {
             eng::logError(problem);
             report.errors.push_back(problem);
         }
+        // The gameplay scenes are also started at every level, on a throw-away save folder.
+        eng::DriverOptions lessons;
+        lessons.contentDir = cfg.contentDir;
+        lessons.assetRoots = cfg.assetRoots;
+        lessons.seed = cfg.seed;
+        eng::setLogQuiet(true);
+        eng::ContentReport lessonReport = fk::checkAllLessons(lessons);
+        eng::setLogQuiet(false);
+        report.errors.insert(report.errors.end(), lessonReport.errors.begin(), lessonReport.errors.end());
         if (!report.ok()) {
             std::cerr << report.errors.size() << " content problem(s)\n";
             return 1;

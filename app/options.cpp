@@ -9,7 +9,8 @@ namespace fk {
 const char* usage() {
     return "usage: fourkitchens [options]\n"
            "  --headless              run without a window\n"
-           "  --check-content         load every scene and template, report problems, exit\n"
+           "  --check-content         load every scene and template, start every gameplay level,\n"
+           "                          report problems, exit\n"
            "  --seconds N             quit after N seconds\n"
            "  --scene NAME            start at this scene\n"
            "  --screenshot FILE.png   write a screenshot of the window and quit (not with --headless)\n"

@@ -62,6 +62,8 @@ void Tutorials::describe(eng::FieldList<Tutorials>& f) {
     f.field("tutorial_count", &Tutorials::tutorial_count);
 }
 
+void StepAdvancers::describe(eng::FieldList<StepAdvancers>& f) { f.field("steps", &StepAdvancers::steps); }
+
 // ---- _GamePlayTutorial ----
 
 _GamePlayTutorial* _GamePlayTutorial::current() { return published().get(); }
@@ -88,6 +90,7 @@ void _GamePlayTutorial::setButtons(bool usable) {
 }
 
 void _GamePlayTutorial::CheckPref(std::string key, int id) {
+    asks_.push_back({key, id});
     pref = key;
     TutorialID = id;
     _GameManager* gm = gameManager.get();
@@ -134,6 +137,7 @@ void _GamePlayTutorial::Checking() {
     sequence.tutorial_count = 0;
     sequence.end = false;
     showStep(CurrentTutorialId, 0);
+    dropIfStuck(CurrentTutorialId, 0);
 }
 
 void _GamePlayTutorial::showStep(int sequence, int step) {
@@ -151,11 +155,58 @@ void _GamePlayTutorial::UpdateCount() {
     // Nothing on screen (still waiting for the first step): there is no step to advance.
     if (!showing_ || currentPref == kNoPref) return;
     if (SoundController* s = SoundController::_SoundController.get()) s->PlayButtonTap2Sound();
-    if (!Tutorials[static_cast<size_t>(CurrentTutorialId)].UpdateCount(currentPref)) return;
+    fk::Tutorials& sequence = Tutorials[static_cast<size_t>(CurrentTutorialId)];
+    if (!sequence.UpdateCount(currentPref)) {
+        dropIfStuck(CurrentTutorialId, sequence.TutotrialCount());
+        return;
+    }
     showing_ = false;
     // Until the next check shows, no station may act on the finished lesson's steps.
     currentPref = kNoPref;
     Checking();
+}
+
+eng::Object* _GamePlayTutorial::advancerOf(int sequence, int step) const {
+    if (sequence < 0 || sequence >= static_cast<int>(advancedBy.size())) return nullptr;
+    const auto& steps = advancedBy[static_cast<size_t>(sequence)].steps;
+    if (step < 0 || step >= static_cast<int>(steps.size())) return nullptr;
+    return steps[static_cast<size_t>(step)].get();
+}
+
+bool _GamePlayTutorial::timedStep(int sequence, int step) const {
+    if (!validSequence(sequence)) return false;
+    const auto& steps = Tutorials[static_cast<size_t>(sequence)].tutorialSequence;
+    if (step < 0 || step >= static_cast<int>(steps.size())) return false;
+    eng::Object* o = steps[static_cast<size_t>(step)].get();
+    return o && o->get<next>() != nullptr;
+}
+
+bool _GamePlayTutorial::dropIfStuck(int sequence, int step) {
+    // Only sequences that name their advancers are guarded.
+    if (sequence < 0 || sequence >= static_cast<int>(advancedBy.size()) ||
+        advancedBy[static_cast<size_t>(sequence)].steps.empty())
+        return false;
+    if (timedStep(sequence, step)) return false;
+    eng::Object* advancer = advancerOf(sequence, step);
+    if (advancer && advancer->activeInHierarchy()) return false;
+    eng::logError(object().path(), ": tutorial ", sequence, " (\"", currentPref, "\") step ", step, " waits for ",
+                  advancer ? advancer->path() + ", which is hidden" : std::string("an object that is missing"),
+                  "; the lesson is dropped and shows again next time");
+    fk::Tutorials& s = Tutorials[static_cast<size_t>(sequence)];
+    if (step >= 0 && step < static_cast<int>(s.tutorialSequence.size()))
+        showObject(s.tutorialSequence[static_cast<size_t>(step)].get(), false);
+    // The key stays unseen; checks of other keys still waiting show in turn.
+    const std::string dropped = currentPref;
+    showing_ = false;
+    currentPref = kNoPref;
+    std::erase_if(pending_, [&](const Pending& p) { return p.key == dropped; });
+    if (pending_.empty()) {
+        cancelInvoke("Checking");
+        finishPhase();
+    } else {
+        Checking();
+    }
+    return true;
 }
 
 void _GamePlayTutorial::finishPhase() {
@@ -199,6 +250,7 @@ void _GamePlayTutorial::describe(eng::TypeBuilder<_GamePlayTutorial>& t) {
     t.field("gameManager", &_GamePlayTutorial::gameManager);
     t.field("pref", &_GamePlayTutorial::pref);
     t.field("TutorialID", &_GamePlayTutorial::TutorialID);
+    t.field("advancedBy", &_GamePlayTutorial::advancedBy);
     t.method("Checking", &_GamePlayTutorial::Checking);
     t.method("UpdateCount", &_GamePlayTutorial::UpdateCount);
     t.method("OnGameEnd", &_GamePlayTutorial::OnGameEnd);

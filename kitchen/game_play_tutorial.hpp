@@ -31,6 +31,21 @@ struct Tutorials {
     static void describe(eng::FieldList<Tutorials>& f);
 };
 
+// The objects that advance one sequence's steps, one per step in step order:
+// the station, plate or holder group the step waits for, or the step itself
+// when it goes on by itself (its `next`).
+struct StepAdvancers {
+    std::vector<eng::Ref<eng::Object>> steps;
+
+    static void describe(eng::FieldList<StepAdvancers>& f);
+};
+
+// A check as it was asked (the lesson check reads them).
+struct LessonAsk {
+    std::string key;
+    int id = 0;
+};
+
 class _GamePlayTutorial : public eng::Behaviour {
 public:
     static constexpr const char* kNoPref = "no pref set";
@@ -45,6 +60,9 @@ public:
     eng::Ref<_GameManager> gameManager;
     std::string pref;
     int TutorialID = 0;
+    // By sequence id; a sequence without an entry (or a step without one) is
+    // not guarded.
+    std::vector<StepAdvancers> advancedBy;
 
     // Asks for sequence `TutorialID` under key `pref`: shown at once for the
     // burn and dessert keys and during a smelly visit, otherwise 7 s later.
@@ -67,6 +85,13 @@ public:
     // True while the scene's tutorial holds the level (false without one).
     static bool phaseActive();
 
+    // Every check asked in this scene, in order.
+    const std::vector<LessonAsk>& asks() const { return asks_; }
+    // The object that advances a step (nullptr when none is named).
+    eng::Object* advancerOf(int sequence, int step) const;
+    // True when the step goes on by itself (its object carries a `next`).
+    bool timedStep(int sequence, int step) const;
+
     void awake() override;
     void onDestroy() override;
     static void describe(eng::TypeBuilder<_GamePlayTutorial>& t);
@@ -80,12 +105,17 @@ private:
 
     void setButtons(bool usable);
     void showStep(int sequence, int step);
+    // A shown step whose advancing object is missing or hidden can never be
+    // advanced: the lesson is dropped unseen and the level runs on. True when
+    // it was dropped.
+    bool dropIfStuck(int sequence, int step);
     bool validSequence(int id) const;
     // No sequence left to show or wait for: the level runs again.
     void finishPhase();
 
     // Checks of unseen keys waiting for their show, oldest first.
     std::deque<Pending> pending_;
+    std::vector<LessonAsk> asks_;
     bool showing_ = false;
     bool levelEnded_ = false;
 };

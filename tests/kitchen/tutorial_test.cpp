@@ -12,6 +12,7 @@
 #include "kitchen/level_clock.hpp"
 #include "kitchen/product_manager.hpp"
 #include "kitchen/world_level.hpp"
+#include "platform/core/log.hpp"
 #include "platform/storage/prefs.hpp"
 #include "platform/ui/controls.hpp"
 
@@ -31,6 +32,10 @@ struct TutorialLevel {
     CLock* clock = nullptr;
     eng::Button* pause = nullptr;
     eng::Button* tasks = nullptr;
+    // The objects the scene names for the steps. Most cases ask for lessons away
+    // from their stations' levels, so the tutorial runs without them unless a
+    // case gives them back.
+    std::vector<StepAdvancers> advancers;
 
     explicit TutorialLevel(int level, std::set<std::string> unseen = {}, bool open = true,
                            const std::string& world = "City1")
@@ -38,6 +43,8 @@ struct TutorialLevel {
         for (const auto& key : AllKeys) l.d.engine().prefs().setInt(key, unseen.count(key) ? 0 : 1);
         l.load("City1GamePlay");
         tut = l.d.find("/Tutorial")->get<_GamePlayTutorial>();
+        advancers = std::move(tut->advancedBy);
+        tut->advancedBy.clear();
         clock = l.d.find("/LevelClock")->get<CLock>();
         pause = eng::createObject("PauseButton")->add<eng::Button>();
         tasks = eng::createObject("TaskButton")->add<eng::Button>();
@@ -349,3 +356,55 @@ TEST(TutorialCheck, AFirstDessertWishInTheBurgerWorldAsksForTheDessertStepAtOnce
 }
 
 }  // namespace
+
+TEST(TutorialGuard, AStepWhoseAdvancingObjectIsMissingOrHiddenIsDroppedAndTheLevelRunsOn) {
+    // The first lesson waits for the bun basket, then for the patty box.
+    struct Case {
+        const char* name;
+        int stuckStep;
+        bool missing;  // the step names no object (else its object is hidden)
+    };
+    for (Case c : {Case{"hidden at the first step", 0, false}, Case{"missing at a later step", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        TutorialLevel t(1, {"BurgerCola"});
+        t.tut->advancedBy = t.advancers;
+        ASSERT_TRUE(t.tut->_IsTutorialPhaseActive);
+        if (c.missing)
+            t.tut->advancedBy.at(0).steps.at(1).reset();
+        else
+            t.l.d.find("/BunBasket")->setActive(false);
+        eng::LogCapture log;
+        t.l.d.advance(3.2);  // the lesson's first step is due 7 s after the basket asked
+        if (c.stuckStep == 1) {
+            ASSERT_EQ(t.shown(0), 0);
+            ASSERT_TRUE(t.l.d.tap("/BunBasket"));
+            t.l.d.step(20);  // the plate's pop, then the step
+        }
+        EXPECT_EQ(t.shown(0), -1) << "no step stays on screen";
+        EXPECT_FALSE(t.tut->_IsTutorialPhaseActive) << "the clock and the customers go on";
+        EXPECT_TRUE(t.buttonsUsable());
+        EXPECT_EQ(t.key("BurgerCola"), 0) << "the lesson shows again next time";
+        EXPECT_EQ(t.tut->currentPref, _GamePlayTutorial::kNoPref);
+        EXPECT_TRUE(log.contains("tutorial 0 (\"BurgerCola\") step " + std::to_string(c.stuckStep))) << c.name;
+        EXPECT_TRUE(t.l.gm->isInvoking("AddCustomer")) << "the regular schedule is open";
+        float clock = t.clock->t;
+        t.l.d.advance(1);
+        EXPECT_GT(t.clock->t, clock);
+    }
+}
+
+TEST(TutorialGuard, TheBurgerLessonsNameAnObjectForEveryStep) {
+    TutorialLevel t(3);
+    t.tut->advancedBy = t.advancers;
+    ASSERT_EQ(t.tut->advancedBy.size(), t.tut->Tutorials.size());
+    for (size_t id = 0; id < t.tut->Tutorials.size(); ++id) {
+        const auto& steps = t.tut->Tutorials[id].tutorialSequence;
+        ASSERT_EQ(t.tut->advancedBy[id].steps.size(), steps.size()) << "sequence " << id;
+        for (size_t s = 0; s < steps.size(); ++s) {
+            eng::Object* by = t.tut->advancerOf(static_cast<int>(id), static_cast<int>(s));
+            ASSERT_NE(by, nullptr) << id << "/" << s;
+            // A step that goes by itself names itself.
+            EXPECT_EQ(t.tut->timedStep(static_cast<int>(id), static_cast<int>(s)), by == steps[s].get()) << id << "/" << s;
+        }
+    }
+}
