@@ -242,6 +242,8 @@ void StoreManager::OnCLick(int id) {
     if (sp) {
         sp->setSprite(entry(item.StoreImgs, updates, eng::Sprite{}));
         sp->SetNativeSize();
+        // Shown once there is a picture: an image without one would draw a blank square.
+        sp->setEnabled(!sp->picture.empty());
     }
     if (updates < item.TotalUpdates)
         showLevel(item);

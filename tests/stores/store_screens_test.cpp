@@ -61,12 +61,16 @@ TEST_P(StoreScreens, SetUpTheirWorldsStoreWithEveryItem) {
     auto entries = entriesOf(folder.path() / "StoreData.dat", c.element);
     ASSERT_TRUE(entries);
     EXPECT_EQ(entries->size(), 27u);
+    // Before a choice the picture place shows nothing (not a blank square).
+    if (store->currentItem < 0) EXPECT_FALSE(store->sp->enabled()) << c.scene;
     // The first item's button is the store's own: selecting it fills the panel.
     eng::Object* button = store->buttons->child(0);
     eng::ui::SenderScope sender(button);
     store->OnCLick(0);
     EXPECT_EQ(store->currentItem, 0);
     EXPECT_NE(store->namee->text, "");
+    EXPECT_TRUE(store->sp->enabled());
+    EXPECT_FALSE(store->sp->picture.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
