@@ -245,6 +245,9 @@ void StoreManager::OnCLick(int id) {
         // Shown once there is a picture: an image without one would draw a blank square.
         sp->setEnabled(!sp->picture.empty());
     }
+    // The price row (experience, coins, gems) waits for a choice: before one it
+    // would show its pictures without figures.
+    if (xpEarned && xpEarned->object().parent()) xpEarned->object().parent()->setActive(true);
     if (updates < item.TotalUpdates)
         showLevel(item);
     else

@@ -310,6 +310,26 @@ std::optional<Rect> drawnBox(TestDriver& d, const std::string& path) {
     return std::nullopt;
 }
 
+// The medium rectangle stays in its corner, clear of a centred pop-up 940
+// units wide (the result screen's), at every window shape.
+TEST_F(LocalAds, TheMediumRectangleKeepsClearOfTheCentreAtEveryWindowShape) {
+    display->initialize("app", false);
+    display->createBanner(AdFormat::MediumRectangle, "unit-m", BannerPosition::BottomRight);
+    display->loadBanner(AdFormat::MediumRectangle, {});
+    ASSERT_TRUE(waitFor(1));
+    display->showBanner(AdFormat::MediumRectangle);
+    for (Vec2 screen : {Vec2{800, 600}, Vec2{1280, 720}, Vec2{2520, 1080}, Vec2{1280, 480}}) {
+        driver->backend().setScreenSize(screen);
+        driver->step();
+        auto box = drawnBox(*driver, "/DisplayAds/MediumRectangle");
+        ASSERT_TRUE(box);
+        const float scale = std::min(screen.x / 1920, screen.y / 1080);
+        EXPECT_GE(box->x, screen.x / 2 + 470 * scale) << screen.x << " x " << screen.y;
+        EXPECT_LE(box->x + box->w, screen.x);
+        EXPECT_LE(box->y + box->h, screen.y);
+    }
+}
+
 TEST_F(LocalAds, BannersAreDrawnInTheirPlacesOnceLoadedAndShown) {
     display->initialize("app", false);
     display->createBanner(AdFormat::Banner, "unit-b", BannerPosition::Top);

@@ -109,9 +109,9 @@ TEST_F(UiScroll, HorizontalScrollingFollowsOnlyItsAxis) {
 TEST_F(UiScroll, TheMouseWheelScrollsTheListUnderThePointer) {
     take();
     scroll_->scrollSensitivity = 60;
-    d().turnWheel({300, 200}, {0, -2});  // towards the user: 120 down the list
+    d().turnWheel({300, 200}, {0, -2});  // towards the user: 120 down the list, in one move
     EXPECT_NEAR(scroll_->normalizedPosition().y, 1 - 120.f / 400, 1e-4);
-    EXPECT_EQ(take(), (Lines{"invisible Row0", "visible Row4", "visible Row5", "invisible Row1", "visible Row6"}));
+    EXPECT_EQ(take(), (Lines{"invisible Row0", "invisible Row1", "visible Row4", "visible Row5", "visible Row6"}));
     d().turnWheel({300, 200}, {0, 1});
     EXPECT_NEAR(scroll_->normalizedPosition().y, 1 - 60.f / 400, 1e-4);
     d().turnWheel({700, 200}, {0, -5});  // beside the list

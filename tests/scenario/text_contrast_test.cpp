@@ -21,6 +21,7 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/rect_transform.hpp"
+#include "state/my_constants.hpp"
 #include "state/screen_fit.hpp"
 #include "stores/store_manager.hpp"
 #include "state/state_test_support.hpp"
@@ -110,25 +111,88 @@ void rowsOf(const eng::Object& o, float& top, float& bottom) {
     bottom = 1 - r.y / h;
 }
 
-// The colours under a text: nullopt when an emoji picture is in the way.
-std::optional<Colors> under(const eng::Object& text, const eng::Object& from, const std::optional<Backdrop>& backdrop) {
+// What the screen draws, in order: the shown images with their screen
+// rectangles, and where each shown text comes among them.
+struct DrawnImage {
+    const eng::Image* image;
+    eng::Rect rect;  // screen pixels
+};
+struct DrawOrder {
+    std::vector<DrawnImage> images;
+    std::map<const eng::Object*, size_t> textAt;  // a text: the number of images drawn before it
+    eng::Rect textRect(const eng::Object& o) const {
+        auto it = rects.find(&o);
+        return it == rects.end() ? eng::Rect{} : it->second;
+    }
+    std::map<const eng::Object*, eng::Rect> rects;
+};
+
+DrawOrder drawOrder() {
+    DrawOrder out;
+    std::vector<eng::Canvas*> canvases = eng::findAll<eng::Canvas>(false);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](eng::Canvas* a, eng::Canvas* b) { return a->drawLayer() < b->drawLayer(); });
+    for (eng::Canvas* canvas : canvases) {
+        if (!canvas->isActiveAndEnabled()) continue;
+        canvas->layout();
+        canvas->walk([&](const eng::UiNode& node) {
+            const eng::Object* o = node.object;
+            eng::Rect r = canvas->canvasToScreen(node.canvasRect);
+            if (auto* image = o->get<eng::Image>(); image && image->enabled() && image->color.a >= 0.05f)
+                out.images.push_back({image, r});
+            if (auto* text = o->get<eng::Text>(); text && text->enabled()) {
+                out.textAt[o] = out.images.size();
+                out.rects[o] = r;
+            }
+            return true;
+        });
+    }
+    return out;
+}
+
+std::optional<Colors> backdropBehind(const eng::Object& text, const std::optional<Backdrop>& backdrop) {
+    if (!backdrop) return std::nullopt;
+    float top = 0, bottom = 1;
+    rowsOf(text, top, bottom);
+    return backdrop->between(top, bottom);
+}
+
+// The colours under a text: its nearest panel above it in its tree; without
+// one, the last image drawn before it under its centre, or the backdrop.
+// nullopt when an emoji picture is in the way.
+std::optional<Colors> under(const eng::Object& text, const eng::Object& from, const std::optional<Backdrop>& backdrop,
+                            const DrawOrder* drawn = nullptr) {
     for (const eng::Object* o = from.parent(); o; o = o->parent()) {
         auto* image = o->get<eng::Image>();
         if (!image || !image->enabled() || image->color.a < 0.05f) continue;
         std::optional<Colors> top = shows(image->sprite().name, image->color);
         if (!top) return std::nullopt;
         if (image->color.a >= 0.99f) return top;
-        std::optional<Colors> below = under(text, *o, backdrop);
+        std::optional<Colors> below = under(text, *o, backdrop, drawn);
         if (!below) return std::nullopt;
         Colors mixed;
         for (const auto& t : *top)
             for (const auto& b : *below) mixed.push_back(over(t, b));
         return mixed;
     }
-    if (!backdrop) return std::nullopt;
-    float top = 0, bottom = 1;
-    rowsOf(text, top, bottom);
-    return backdrop->between(top, bottom);
+    if (drawn)
+        if (auto it = drawn->textAt.find(&text); it != drawn->textAt.end()) {
+            eng::Vec2 c = drawn->textRect(text).center();
+            for (size_t i = it->second; i-- > 0;) {
+                const DrawnImage& d = drawn->images[i];
+                if (c.x < d.rect.x || c.x > d.rect.x + d.rect.w || c.y < d.rect.y || c.y > d.rect.y + d.rect.h) continue;
+                std::optional<Colors> top = shows(d.image->sprite().name, d.image->color);
+                if (!top) return std::nullopt;
+                if (d.image->color.a >= 0.99f) return top;
+                std::optional<Colors> below = backdropBehind(text, backdrop);
+                if (!below) return std::nullopt;
+                Colors mixed;
+                for (const auto& t : *top)
+                    for (const auto& b : *below) mixed.push_back(over(t, b));
+                return mixed;
+            }
+        }
+    return backdropBehind(text, backdrop);
 }
 
 struct Faint {
@@ -136,7 +200,8 @@ struct Faint {
     double ratio;
 };
 
-void judge(const eng::Object& root, const std::optional<Backdrop>& backdrop, const std::string& file, std::vector<Faint>& out) {
+void judge(const eng::Object& root, const std::optional<Backdrop>& backdrop, const DrawOrder* drawn, const std::string& file,
+           std::vector<Faint>& out) {
     std::vector<const eng::Object*> stack{&root};
     while (!stack.empty()) {
         const eng::Object* o = stack.back();
@@ -144,7 +209,7 @@ void judge(const eng::Object& root, const std::optional<Backdrop>& backdrop, con
         for (size_t i = 0; i < o->childCount(); ++i) stack.push_back(o->child(i));
         auto* text = o->get<eng::Text>();
         if (!text || text->color.a < 0.05f) continue;
-        std::optional<Colors> panel = under(*o, *o, backdrop);
+        std::optional<Colors> panel = under(*o, *o, backdrop, drawn);
         if (!panel) continue;
         double worst = 1e9;
         for (const auto& p : *panel) worst = std::min(worst, ratio(text->color, p));
@@ -163,6 +228,10 @@ TEST(TextContrast, EveryTextStandsOutFromItsPanel) {
     state_tests::ConstantsGuard constants;
     std::vector<Faint> faint;
     for (const char* scene : GameScenes) {
+        const std::string name = scene;
+        fk::MyConstants::CurrentWorld = name.rfind("City", 0) == 0 ? name.substr(0, 5) : name == "SportsStore" ? "City2" : "City1";
+        fk::MyConstants::CurrentLevel = 1;
+        fk::MyConstants::currentWorldLEevelCount = 1;
         eng::TestDriver driver(state_tests::savedIn(folder.path()));
         ASSERT_TRUE(driver.loadScene(scene)) << scene;
         // The screen's backdrop: the stretched background picture, when it has one colour.
@@ -171,7 +240,9 @@ TEST(TextContrast, EveryTextStandsOutFromItsPanel) {
         if (!backgrounds.empty())
             if (auto* sr = backgrounds.front()->object().get<eng::SpriteRenderer>())
                 if (std::optional<Colors> c = shows(sr->picture.name, sr->color)) backdrop = Backdrop{*c};
-        for (eng::Object* root : driver.engine().scenes().active()->roots()) judge(*root, backdrop, scene, faint);
+        driver.step();
+        const DrawOrder drawn = drawOrder();
+        for (eng::Object* root : driver.engine().scenes().active()->roots()) judge(*root, backdrop, &drawn, scene, faint);
         // The kitchen store colours its item labels as they are chosen.
         for (fk::StoreManager* store : eng::findAll<fk::StoreManager>(true)) {
             eng::Object* first = store->buttons ? store->buttons->child(0) : nullptr;
@@ -186,7 +257,7 @@ TEST(TextContrast, EveryTextStandsOutFromItsPanel) {
         if (std::string(scene) == "Splash")
             for (const std::string& name : driver.engine().scenes().templateNames())
                 if (eng::Object* root = driver.engine().scenes().templateRoot(name))
-                    judge(*root, std::nullopt, "template " + name, faint);
+                    judge(*root, std::nullopt, nullptr, "template " + name, faint);
     }
     // A completed achievement's reward text turns gold, or black when counted by an amount.
     {
