@@ -23,6 +23,18 @@ protected:
         log().clear();
         return l;
     }
+    // Turns the list into one that scrolls only sideways, its content 1000 wide.
+    RectTransform* sideways() {
+        scroll_->horizontal = true;
+        scroll_->vertical = false;
+        RectTransform* content = scroll_->content.get();
+        content->object().get<VerticalLayoutGroup>()->controlChildWidth = false;
+        content->anchorMin = content->anchorMax = {0, 1};
+        content->pivot = {0, 1};
+        content->sizeDelta.x = 1000;
+        d().step();
+        return content;
+    }
     ScrollRect* scroll_ = nullptr;
 };
 
@@ -88,14 +100,7 @@ TEST_F(UiScroll, RowsAreClippedToTheViewportForDrawingAndTaps) {
 }
 
 TEST_F(UiScroll, HorizontalScrollingFollowsOnlyItsAxis) {
-    scroll_->horizontal = true;
-    scroll_->vertical = false;
-    RectTransform* content = scroll_->content.get();
-    content->object().get<VerticalLayoutGroup>()->controlChildWidth = false;
-    content->anchorMin = content->anchorMax = {0, 1};
-    content->pivot = {0, 1};
-    content->sizeDelta.x = 1000;
-    d().step();
+    RectTransform* content = sideways();
     d().press({400, 200});
     d().drag({300, 150});
     d().release({300, 150});
@@ -122,15 +127,8 @@ TEST_F(UiScroll, TheMouseWheelScrollsTheListUnderThePointer) {
     EXPECT_NEAR(scroll_->normalizedPosition().y, 0, 1e-4) << "stops at the end";
 
     // A list that scrolls only sideways takes the wheel sideways.
-    scroll_->horizontal = true;
-    scroll_->vertical = false;
-    RectTransform* content = scroll_->content.get();
-    content->object().get<VerticalLayoutGroup>()->controlChildWidth = false;
-    content->anchorMin = content->anchorMax = {0, 1};
-    content->pivot = {0, 1};
-    content->anchoredPosition = {0, 0};
-    content->sizeDelta.x = 1000;
-    d().step();
+    scroll_->content->anchoredPosition = {0, 0};
+    sideways();
     d().turnWheel({300, 200}, {0, -1});
     EXPECT_NEAR(scroll_->normalizedPosition().x, 60.f / 600, 1e-4);
 }

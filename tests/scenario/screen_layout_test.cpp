@@ -16,6 +16,7 @@
 #include "platform/ui/controls.hpp"
 #include "platform/ui/graphic.hpp"
 #include "state/my_constants.hpp"
+#include "shown_ui.hpp"
 #include "state/state_test_support.hpp"
 
 namespace {
@@ -73,29 +74,22 @@ protected:
 
     // The shown buttons and texts of every canvas, in draw order.
     void collect(std::vector<Placed>& buttons, std::vector<Placed>& texts) {
-        std::vector<eng::Canvas*> canvases = eng::findAll<eng::Canvas>(false);
-        std::stable_sort(canvases.begin(), canvases.end(),
-                         [](eng::Canvas* a, eng::Canvas* b) { return a->drawLayer() < b->drawLayer(); });
-        for (eng::Canvas* canvas : canvases) {
-            if (!canvas->isActiveAndEnabled()) continue;
-            canvas->layout();
-            canvas->walk([&](const eng::UiNode& node) {
-                eng::Object* o = node.object;
-                if (o->localScale().x == 0 || o->localScale().y == 0) return false;  // shrunk away
-                eng::Rect r = node.canvasRect;
-                if (node.clipped) {  // inside a scroll view: what it lets through
-                    float x0 = std::max(r.x, node.clip.x), y0 = std::max(r.y, node.clip.y);
-                    float x1 = std::min(r.x + r.w, node.clip.x + node.clip.w), y1 = std::min(r.y + r.h, node.clip.y + node.clip.h);
-                    if (x1 <= x0 || y1 <= y0) return true;
-                    r = {x0, y0, x1 - x0, y1 - y0};
-                }
-                if (auto* b = o->get<eng::Button>(); b && b->isInteractable())
-                    buttons.push_back({o->path(), canvas->canvasToScreen(r), o});
-                if (auto* t = o->get<eng::Text>(); t && t->isActiveAndEnabled() && !t->text.empty() && t->color.a > 0.05f)
-                    texts.push_back({o->path(), canvas->canvasToScreen(textExtent(*t, r)), o});
-                return true;
-            });
-        }
+        scenario_tests::walkShownUi([&](const eng::Canvas& canvas, const eng::UiNode& node) {
+            eng::Object* o = node.object;
+            if (o->localScale().x == 0 || o->localScale().y == 0) return false;  // shrunk away
+            eng::Rect r = node.canvasRect;
+            if (node.clipped) {  // inside a scroll view: what it lets through
+                float x0 = std::max(r.x, node.clip.x), y0 = std::max(r.y, node.clip.y);
+                float x1 = std::min(r.x + r.w, node.clip.x + node.clip.w), y1 = std::min(r.y + r.h, node.clip.y + node.clip.h);
+                if (x1 <= x0 || y1 <= y0) return true;
+                r = {x0, y0, x1 - x0, y1 - y0};
+            }
+            if (auto* b = o->get<eng::Button>(); b && b->isInteractable())
+                buttons.push_back({o->path(), canvas.canvasToScreen(r), o});
+            if (auto* t = o->get<eng::Text>(); t && t->isActiveAndEnabled() && !t->text.empty() && t->color.a > 0.05f)
+                texts.push_back({o->path(), canvas.canvasToScreen(textExtent(*t, r)), o});
+            return true;
+        });
     }
 };
 

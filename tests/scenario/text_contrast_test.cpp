@@ -21,6 +21,7 @@
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/rect_transform.hpp"
+#include "shown_ui.hpp"
 #include "state/my_constants.hpp"
 #include "state/screen_fit.hpp"
 #include "stores/store_manager.hpp"
@@ -129,24 +130,17 @@ struct DrawOrder {
 
 DrawOrder drawOrder() {
     DrawOrder out;
-    std::vector<eng::Canvas*> canvases = eng::findAll<eng::Canvas>(false);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](eng::Canvas* a, eng::Canvas* b) { return a->drawLayer() < b->drawLayer(); });
-    for (eng::Canvas* canvas : canvases) {
-        if (!canvas->isActiveAndEnabled()) continue;
-        canvas->layout();
-        canvas->walk([&](const eng::UiNode& node) {
-            const eng::Object* o = node.object;
-            eng::Rect r = canvas->canvasToScreen(node.canvasRect);
-            if (auto* image = o->get<eng::Image>(); image && image->enabled() && image->color.a >= 0.05f)
-                out.images.push_back({image, r});
-            if (auto* text = o->get<eng::Text>(); text && text->enabled()) {
-                out.textAt[o] = out.images.size();
-                out.rects[o] = r;
-            }
-            return true;
-        });
-    }
+    scenario_tests::walkShownUi([&](const eng::Canvas& canvas, const eng::UiNode& node) {
+        const eng::Object* o = node.object;
+        eng::Rect r = canvas.canvasToScreen(node.canvasRect);
+        if (auto* image = o->get<eng::Image>(); image && image->enabled() && image->color.a >= 0.05f)
+            out.images.push_back({image, r});
+        if (auto* text = o->get<eng::Text>(); text && text->enabled()) {
+            out.textAt[o] = out.images.size();
+            out.rects[o] = r;
+        }
+        return true;
+    });
     return out;
 }
 

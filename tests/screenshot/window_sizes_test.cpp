@@ -11,17 +11,13 @@
 #include "platform/core/object.hpp"
 #include "screenshot_support.hpp"
 #include "state/my_constants.hpp"
+#include "state/state_test_support.hpp"
 #include "support/engine_test.hpp"
 
 using namespace eng;
 using namespace screenshot_support;
 
 namespace {
-
-struct ConstantsGuard {
-    ConstantsGuard() { fk::MyConstants::reset(); }
-    ~ConstantsGuard() { fk::MyConstants::reset(); }
-};
 
 struct WindowCase {
     const char* name;
@@ -34,7 +30,7 @@ class WindowSizes : public ::testing::TestWithParam<WindowCase> {};
 TEST_P(WindowSizes, TheWholeKitchenIsInTheWindow) {
     const WindowCase& c = GetParam();
     testing_support::registerTestTypes();
-    ConstantsGuard guard;
+    state_tests::ConstantsGuard guard;
     fk::MyConstants::CurrentWorld = "City1";
     fk::MyConstants::CurrentLevel = 21;
     fk::MyConstants::currentWorldLEevelCount = 21;

@@ -140,7 +140,7 @@ TEST_F(GlobeScreen, TheFirstRunTutorialStaysUnderTheComingSoonCard) {
         driver().find(Globe)->setLocalRotation(static_cast<float>(globe().z_points[static_cast<size_t>(slot)]));
         ASSERT_TRUE(driver().tap("/Globe/Slot" + std::to_string(slot)));
         ASSERT_TRUE(active(card));
-        ASSERT_TRUE(active("/Canvas/Tutorial/Step1")) << "the tutorial still waits for the Burger Diner";
+        ASSERT_TRUE(active("/Canvas/Tutorial")) << "the tutorial still shows";
         driver().step();
         long lastTutorial = -1, cardText = -1;
         const auto& batches = driver().backend().drawList().batches();

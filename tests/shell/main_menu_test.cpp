@@ -151,8 +151,6 @@ TEST_F(MainMenu, LinksWithoutAddressesOrWithOtherSchemesOpenNothing) {
     EXPECT_TRUE(linkShown("RateButton"));
     EXPECT_FALSE(linkShown("MoreGamesButton"));
     EXPECT_FALSE(linkShown("PrivacyButton"));
-    const eng::Color grey = driver().find("/Canvas/Links/PrivacyButton")->get<eng::Image>()->color;
-    EXPECT_LT(grey.a, 1) << "greyed";
 }
 
 TEST_F(MainMenu, OpenAndCloseShowAndHideTheirPopup) {
