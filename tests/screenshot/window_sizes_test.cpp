@@ -32,8 +32,8 @@ TEST_P(WindowSizes, TheWholeKitchenIsInTheWindow) {
     testing_support::registerTestTypes();
     state_tests::ConstantsGuard guard;
     fk::MyConstants::CurrentWorld = "City1";
-    fk::MyConstants::CurrentLevel = 21;
-    fk::MyConstants::currentWorldLEevelCount = 21;
+    fk::MyConstants::CurrentLevel = 3;
+    fk::MyConstants::currentWorldLEevelCount = 3;
     fk::MyConstants::TargetCoins = 100;
     ShotRequest r;
     r.content = testing_support::gameContent();
@@ -42,7 +42,7 @@ TEST_P(WindowSizes, TheWholeKitchenIsInTheWindow) {
     r.png = std::string("window_") + c.name + ".png";
     r.width = c.width;
     r.height = c.height;
-    r.seconds = 6;  // the start pop-up has gone
+    r.seconds = 15;  // the first customers are seated
     Vec2 bin, mixer, bun;
     r.prepare = [&](Engine& e) {
         inEnglish();
