@@ -40,6 +40,14 @@ void showFill(eng::Image* bar, float amount) {
     }
 }
 
+// A world bar drawn by a sprite shows and hides with its image, so that the
+// full cooking bar does not stay over the burn countdown.
+void showBar(eng::Image* bar, bool on) {
+    if (!bar) return;
+    bar->setEnabled(on);
+    if (auto* sprite = bar->object().get<eng::SpriteRenderer>()) sprite->setEnabled(on);
+}
+
 SoundController* sound() { return SoundController::_SoundController.get(); }
 
 }  // namespace
@@ -85,6 +93,7 @@ void _CookingScript::start() {
     oldscale = object().localScale();
     _mySprite = object().get<eng::SpriteRenderer>();
     if (greenBar) _greenbar = greenBar->get<eng::Image>();
+    if (_redBar) showBar(_redBar.get(), _redBar->enabled());  // its sprite follows the image from the start
 
     const _IngredientDetail* part = IngredientObj ? IngredientObj->get<_IngredientDetail>() : nullptr;
     if (part)
@@ -162,8 +171,8 @@ void _CookingScript::update() {
 
 void _CookingScript::becomeCooked() {
     isCooked = true;
-    if (_redBar) _redBar->setEnabled(true);
-    if (_greenbar) _greenbar->setEnabled(false);
+    showBar(_redBar.get(), true);
+    showBar(_greenbar.get(), false);
     startRoutine(bubbleAnim(eng::Ref<eng::Object>(&object())));
     if (tutorialRuns() || isBurnBoosterOn == 1) progress_ui::show(canvas, false);
     progress_ui::show(cookingParticles2, false);

@@ -29,6 +29,7 @@ void ConsentScript::start() {
     eng::engine().time.timeScale = ask ? 0.0f : 1.0f;
     if (dialog) dialog->setActive(ask);
     if (!ask) prefs().setInt(ConsentKey, getuserconsent() ? 1 : 0);
+    showLinkButtons(object(), "openPrivacyPolicy", privacyAddress());
 }
 
 void ConsentScript::answer(bool consent, bool settled) {

@@ -6,6 +6,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/net/url_opener.hpp"
+#include "platform/ui/controls.hpp"
 #include "state/my_utils.hpp"
 
 namespace fk {
@@ -40,6 +41,12 @@ void openLink(const std::string& what, const std::string& address) {
         return;
     }
     eng::openUrl(address);
+}
+
+void showLinkButtons(const eng::Object& owner, std::string_view method, const std::string& address) {
+    for (eng::Button* button : eng::findAll<eng::Button>(true))
+        for (const eng::MethodCall& call : button->onClick)
+            if (call.target.get() == &owner && call.method == method) button->interactable = !address.empty();
 }
 
 }  // namespace fk

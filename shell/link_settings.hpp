@@ -5,6 +5,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "platform/core/object.hpp"
 
 namespace fk {
 
@@ -21,5 +24,9 @@ struct LinkSettings {
 
 // Opens `address` in the desktop's browser; an empty one is logged, not opened.
 void openLink(const std::string& what, const std::string& address);
+
+// The buttons of the loaded scenes that call `method` on `owner` are shown as
+// unavailable (greyed and untappable) while `address` is empty.
+void showLinkButtons(const eng::Object& owner, std::string_view method, const std::string& address);
 
 }  // namespace fk

@@ -46,6 +46,10 @@ void _MainMenuManager::start() {
         eng::logWarning("main menu: no sound service; no music");
     }
     prefs.setInt(InteriorTutorialKey, 1);
+    const LinkSettings links = LinkSettings::load();
+    showLinkButtons(object(), "OnClicRateUs", links.StorePage);
+    showLinkButtons(object(), "OnClickMoreGameBtn", links.MakerPage);
+    showLinkButtons(object(), "OnClickPrivacyBtn", links.PrivacyPage);
 }
 
 fk::loading* _MainMenuManager::overlay() const {

@@ -15,8 +15,12 @@ void FitsScreen::fitIfResized() {
     eng::Vec2 screen = eng::engine().backend().screenSize();
     // A minimised window reports no size; the fit waits for a real one.
     if (screen.x <= 0 || screen.y <= 0) return;
-    if (screen.x == fittedFor_.x && screen.y == fittedFor_.y) return;
+    // The camera's view can follow the window a frame later (a camera that keeps
+    // a least width grows taller on a narrow window): refit when it does.
+    float halfHeight = eng::engine().camera.halfHeight;
+    if (screen.x == fittedFor_.x && screen.y == fittedFor_.y && halfHeight == fittedHalfHeight_) return;
     fittedFor_ = screen;
+    fittedHalfHeight_ = halfHeight;
     fit();
 }
 

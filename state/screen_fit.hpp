@@ -2,7 +2,8 @@
 // (orthographic) camera: a background stretched over the visible area, a
 // sprite scaled to the visible width, and an object pinned to one of nine
 // points of the screen. Each fits when its object starts and again whenever
-// the window changes size; a frame in which the window has no size is skipped.
+// the window or the camera's view changes size; a frame in which the window has
+// no size is skipped.
 #pragma once
 
 #include "platform/core/math.hpp"
@@ -26,6 +27,7 @@ protected:
 private:
     void fitIfResized();
     eng::Vec2 fittedFor_{0, 0};
+    float fittedHalfHeight_ = 0;
 };
 
 // Stretches its sprite to cover exactly the visible area.

@@ -242,7 +242,12 @@ void StoreManager::OnCLick(int id) {
     if (sp) {
         sp->setSprite(entry(item.StoreImgs, updates, eng::Sprite{}));
         sp->SetNativeSize();
+        // Shown once there is a picture: an image without one would draw a blank square.
+        sp->setEnabled(!sp->picture.empty());
     }
+    // The price row (experience, coins, gems) waits for a choice: before one it
+    // would show its pictures without figures.
+    if (xpEarned && xpEarned->object().parent()) xpEarned->object().parent()->setActive(true);
     if (updates < item.TotalUpdates)
         showLevel(item);
     else

@@ -138,10 +138,17 @@ Object* AdScreen::root() {
 
 Object* AdScreen::build() {
     Object* root = createObject(rootName_);
-    root->add<Canvas>()->sortingOrder = AdCanvasOrder;
+    // Expand, like the game's screens: the corner banners keep their distance
+    // from the game's centred pop-ups at every window shape.
+    Canvas* canvas = root->add<Canvas>();
+    canvas->sortingOrder = AdCanvasOrder;
+    canvas->screenMatchMode = ScreenMatchMode::Expand;
 
     Object* full = createObject("FullScreen", root);
     place(full, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    // A canvas of its own, above the banners of every network: another
+    // network's banner shown meanwhile stays under the full-screen ad.
+    full->add<Canvas>()->sortingOrder = AdCanvasOrder + 1;
     full->add<Image>()->color = Backdrop;  // catches every tap meant for the game below
     Object* title = createObject("Title", full);
     place(title, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 140}, {1400, 160});

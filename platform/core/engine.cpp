@@ -522,6 +522,10 @@ void Engine::dispatchInput(const InputEvent& e) {
             quitRequested_ = true;
             break;
         case InputEvent::Kind::Text: typedText_ += e.text; break;
+        case InputEvent::Kind::Wheel:
+            pointerPos_ = e.screen;
+            if (ui_) ui_->wheel(e.screen, e.wheel);
+            break;
         case InputEvent::Kind::Key:
             if (e.key != 0) keysPressed_ += static_cast<char>(std::tolower(static_cast<unsigned char>(e.key)));
             break;

@@ -94,10 +94,11 @@ private:
 
 // Input events as a backend delivers them.
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Back, FocusLost, FocusGained, Quit, Text, Key } kind;
-    Vec2 screen;         // pixels, origin top-left
+    enum class Kind { PointerDown, PointerMove, PointerUp, Back, FocusLost, FocusGained, Quit, Text, Key, Wheel } kind;
+    Vec2 screen;         // pixels, origin top-left (Wheel: where the pointer is)
     std::string text{};  // Text: typed UTF-8; "\b" is backspace, "\n" is enter
     char key = 0;        // Key: the key's character (letters lower case)
+    Vec2 wheel{0, 0};    // Wheel: notches turned; y > 0 away from the user, x > 0 to the right
 };
 
 // An orthographic camera: the world point at the screen centre and half the
@@ -115,6 +116,8 @@ public:
     virtual bool pointerDown(Vec2 screen) = 0;
     virtual void pointerMove(Vec2 screen) = 0;
     virtual void pointerUp(Vec2 screen) = 0;
+    // A mouse wheel turned over this screen point, in notches.
+    virtual void wheel(Vec2 screen, Vec2 notches) {}
 };
 
 // Per-frame systems of engine modules (tweens, animators...), run at step 8.

@@ -42,11 +42,17 @@ void Camera::awake() { lateUpdate(); }
 void Camera::lateUpdate() {
     if (!hasEngine()) return;
     engine().camera.center = object().position().xy();
-    engine().camera.halfHeight = orthographicSize;
+    engine().camera.halfHeight = halfHeightFor(engine().backend().screenSize());
+}
+
+float Camera::halfHeightFor(Vec2 screen) const {
+    if (minVisibleWidth <= 0 || screen.x <= 0 || screen.y <= 0) return orthographicSize;
+    return std::max(orthographicSize, minVisibleWidth / 2 * screen.y / screen.x);
 }
 
 void Camera::describe(TypeBuilder<Camera>& t) {
     t.field("orthographicSize", &Camera::orthographicSize);
+    t.field("minVisibleWidth", &Camera::minVisibleWidth);
     t.field("background", &Camera::background);
 }
 

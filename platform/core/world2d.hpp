@@ -38,12 +38,17 @@ public:
 void setSortingLayerRecursive(Object& root, const std::string& layer);
 
 // An orthographic camera; the last one woken is the one the engine uses.
+// With minVisibleWidth set, a window narrower than that width at
+// orthographicSize gets a taller view, so that the whole width stays visible.
 class Camera : public Behaviour {
 public:
-    float orthographicSize = 5;  // half the visible world height
+    float orthographicSize = 5;  // half the visible world height (the least, with minVisibleWidth)
+    float minVisibleWidth = 0;   // world units always visible across; 0: none
     Color background{0.1f, 0.1f, 0.12f, 1};
     void awake() override;
     void lateUpdate() override;
+    // The half height the view uses on a screen of this size.
+    float halfHeightFor(Vec2 screen) const;
     static void describe(TypeBuilder<Camera>& t);
 };
 

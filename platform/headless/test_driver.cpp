@@ -133,6 +133,13 @@ void TestDriver::pressBack() {
     engine_->step();
 }
 
+void TestDriver::turnWheel(Vec2 screen, Vec2 notches) {
+    InputEvent e{InputEvent::Kind::Wheel, screen};
+    e.wheel = notches;
+    backend_.queue(e);
+    engine_->step();
+}
+
 void TestDriver::pressKey(char key) {
     InputEvent e{InputEvent::Kind::Key, {}};
     e.key = key;

@@ -53,6 +53,8 @@ public:
     void drag(Vec2 screen);
     void release(Vec2 screen);
     void pressBack();
+    // Turns the mouse wheel over a screen point (notches; y > 0 away from the user).
+    void turnWheel(Vec2 screen, Vec2 notches);
     // Presses the key with this character for one frame.
     void pressKey(char key);
     std::optional<std::string> readSaveFile(const std::string& name) const;

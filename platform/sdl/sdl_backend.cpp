@@ -150,6 +150,15 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
             if (e.button.button == SDL_BUTTON_LEFT) out.push_back({InputEvent::Kind::PointerUp, toScreen(e.button.x, e.button.y)});
             break;
         case SDL_MOUSEMOTION: out.push_back({InputEvent::Kind::PointerMove, toScreen(e.motion.x, e.motion.y)}); break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            InputEvent wheel{InputEvent::Kind::Wheel, toScreen(x, y)};
+            float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+            wheel.wheel = {flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)};
+            out.push_back(wheel);
+            break;
+        }
         case SDL_KEYDOWN:
             switch (e.key.keysym.sym) {
                 case SDLK_ESCAPE:

@@ -58,6 +58,8 @@ Canvas::~Canvas() { unregisterDrawSource(this); }
 float Canvas::scaleFactor() const {
     Vec2 s = screenSize();
     if (s.x <= 0 || s.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    if (screenMatchMode == ScreenMatchMode::Expand)
+        return std::min(s.x / referenceResolution.x, s.y / referenceResolution.y);
     float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
     float lw = std::log2(s.x / referenceResolution.x), lh = std::log2(s.y / referenceResolution.y);
     return std::exp2(lerp(lw, lh, m));
@@ -152,6 +154,7 @@ void Canvas::describe(TypeBuilder<Canvas>& t) {
     t.field("sortingOrder", &Canvas::sortingOrder);
     t.field("referenceResolution", &Canvas::referenceResolution);
     t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    t.field("screenMatchMode", &Canvas::screenMatchMode);
 }
 
 }  // namespace eng

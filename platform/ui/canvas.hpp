@@ -1,7 +1,9 @@
 // A screen-space canvas: the root of a UI tree, drawn over the world. Its size in
 // canvas units follows the window: the scale (screen pixels per canvas unit)
 // blends the width ratio and the height ratio to the reference resolution,
-// geometrically, by matchWidthOrHeight (0: match the width, 1: the height).
+// geometrically, by matchWidthOrHeight (0: match the width, 1: the height);
+// in Expand mode it takes the smaller ratio, so that the whole reference area
+// stays inside the window and the canvas grows the other way.
 // Canvases draw at layer 100 + sortingOrder (equal orders: the one enabled later
 // on top); inside a canvas the hierarchy is the draw order, later siblings on top.
 #pragma once
@@ -12,6 +14,7 @@
 #include "platform/core/types.hpp"
 #include "platform/draw/draw_list.hpp"
 #include "platform/ui/rect_transform.hpp"
+#include "platform/ui/ui_enums.hpp"
 
 namespace eng {
 
@@ -33,6 +36,7 @@ public:
     int sortingOrder = 0;
     Vec2 referenceResolution{1920, 1080};
     float matchWidthOrHeight = 0.5f;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
 
     ~Canvas() override;
 

@@ -115,6 +115,17 @@ void EventSystem::resetPress() {
     dragging_ = false;
 }
 
+void EventSystem::wheel(Vec2 screen, Vec2 notches) {
+    if (notches.x == 0 && notches.y == 0) return;
+    Hit hit = raycast(screen);
+    if (!hit.graphic) return;
+    for (Object* o = &hit.graphic->object(); o; o = o->parent())
+        if (auto* s = o->get<ScrollRect>(); s && s->isActiveAndEnabled()) {
+            s->scrollByWheel(notches);
+            return;
+        }
+}
+
 bool EventSystem::pointerDown(Vec2 screen) {
     resetPress();
     Hit hit = raycast(screen);

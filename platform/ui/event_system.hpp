@@ -53,6 +53,8 @@ public:
     bool pointerDown(Vec2 screen) override;
     void pointerMove(Vec2 screen) override;
     void pointerUp(Vec2 screen) override;
+    // Scrolls the innermost scroll view under the point.
+    void wheel(Vec2 screen, Vec2 notches) override;
     // System
     void update(Engine& engine) override;
     void clear() override;

@@ -72,6 +72,16 @@ void ScrollRect::onUiBeginDrag(const UiPointer& p) {
     dragStartPointer_ = p.position;
 }
 
+void ScrollRect::scrollByWheel(Vec2 notches) {
+    if (!content) return;
+    Vec2 d{0, 0};
+    if (vertical) d.y = -notches.y * scrollSensitivity;
+    if (horizontal) d.x = (vertical ? -notches.x : notches.y - notches.x) * scrollSensitivity;
+    moveContent(d);
+    clamp();
+    updateVisibility();
+}
+
 void ScrollRect::onUiDrag(const UiPointer& p) {
     if (!content) return;
     Vec2 now = content->anchoredPosition;
@@ -128,6 +138,7 @@ void ScrollRect::describe(TypeBuilder<ScrollRect>& t) {
     t.field("viewport", &ScrollRect::viewport);
     t.field("horizontal", &ScrollRect::horizontal);
     t.field("vertical", &ScrollRect::vertical);
+    t.field("scrollSensitivity", &ScrollRect::scrollSensitivity);
 }
 
 }  // namespace eng

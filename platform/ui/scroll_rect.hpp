@@ -24,6 +24,7 @@ public:
     Ref<RectTransform> viewport;  // none: this object's rectangle
     bool horizontal = false;
     bool vertical = true;
+    float scrollSensitivity = 100;  // canvas units a mouse-wheel notch moves the content
 
     const Object& viewportObject() const { return viewport ? viewport->object() : object(); }
     Rect viewRect() const;  // canvas units
@@ -34,6 +35,10 @@ public:
     // Tells rows that came into view or left it.
     void updateVisibility();
     bool rowVisible(const Object& row) const;
+
+    // A mouse wheel over the view: turned away from the user it shows what lies
+    // above (or, in a list that only scrolls sideways, to the left).
+    void scrollByWheel(Vec2 notches);
 
     void onUiBeginDrag(const UiPointer& p) override;
     void onUiDrag(const UiPointer& p) override;

@@ -15,6 +15,9 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 enum class GridConstraint { Flexible, FixedColumnCount, FixedRowCount };
 enum class FitMode { Unconstrained, PreferredSize };
+// How a canvas meets a window of another shape than its reference resolution:
+// blending the two ratios, or growing so that the whole reference area is seen.
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
 
 template <class E>
 struct EnumName {
@@ -64,6 +67,8 @@ ENG_UI_NAMED_ENUM(GridConstraint, {"Flexible", GridConstraint::Flexible},
                   {"FixedColumnCount", GridConstraint::FixedColumnCount},
                   {"FixedRowCount", GridConstraint::FixedRowCount});
 ENG_UI_NAMED_ENUM(FitMode, {"Unconstrained", FitMode::Unconstrained}, {"PreferredSize", FitMode::PreferredSize});
+ENG_UI_NAMED_ENUM(ScreenMatchMode, {"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                  {"Expand", ScreenMatchMode::Expand});
 ENG_UI_NAMED_ENUM(TextAlign, {"UpperLeft", TextAlign::UpperLeft}, {"UpperCenter", TextAlign::UpperCenter},
                   {"UpperRight", TextAlign::UpperRight}, {"MiddleLeft", TextAlign::MiddleLeft},
                   {"MiddleCenter", TextAlign::MiddleCenter}, {"MiddleRight", TextAlign::MiddleRight},

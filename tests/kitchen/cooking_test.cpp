@@ -216,6 +216,29 @@ TEST(CookingSlot, APartBurns15sAfterItIsCookedAndIsOverBurntASecondLater) {
     EXPECT_EQ(CookingLevel::achievement(27), 1);
 }
 
+// Over the grill the player sees the cooking bar fill, then in its place the
+// burn countdown fill over the 15 s a cooked part waits.
+TEST(CookingSlot, TheCookingBarGivesWayToTheBurnCountdown) {
+    CookingLevel c(3);
+    ASSERT_TRUE(c.d().tap(PattyBox));
+    c.d().advance(4);
+    fk::_CookingScript* patty = c.itemIn(grillSlot(1));
+    ASSERT_TRUE(patty);
+    auto barSprite = [&](const char* name) {
+        return patty->canvas->find(name)->get<eng::SpriteRenderer>();
+    };
+    auto shown = [&](const char* name) { return barSprite(name)->enabled() && barSprite(name)->object().activeInHierarchy(); };
+    EXPECT_TRUE(shown("Cook"));
+    EXPECT_FALSE(shown("Burn"));
+    EXPECT_NEAR(barSprite("Cook")->object().localScale().x, 0.5f, 0.05f);  // 4 of 8 s
+
+    c.d().advance(4.1 + 7.5);  // cooked, then half of the wait
+    ASSERT_TRUE(patty->isCooked);
+    EXPECT_FALSE(shown("Cook")) << "the full cooking bar would cover the countdown";
+    EXPECT_TRUE(shown("Burn"));
+    EXPECT_NEAR(barSprite("Burn")->object().localScale().x, 0.5f, 0.05f);
+}
+
 // "Burn 1 dish" is the Burger Diner's first task; another world's Task1 asks for something else.
 class BurnTaskWorld : public ::testing::TestWithParam<std::pair<const char*, int>> {};
 

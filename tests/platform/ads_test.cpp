@@ -268,6 +268,34 @@ TEST_F(LocalAds, APanelUpTakesTheTapsAndASecondAdWaitsForIt) {
     EXPECT_EQ(hit.graphic->object().path(), "/DisplayAds/FullScreen") << "the backdrop catches taps meant for the game";
 }
 
+// The second network's full-screen ad over the first network's medium
+// rectangle: the ad is drawn on top, and takes the taps.
+TEST_F(LocalAds, AFullScreenAdIsDrawnOverEveryNetworksBanners) {
+    display->initialize("app", false);
+    video->initialize("app", false);
+    display->createBanner(AdFormat::MediumRectangle, "unit-m", BannerPosition::BottomRight);
+    display->loadBanner(AdFormat::MediumRectangle, {});
+    video->load(AdFormat::Interstitial, "a", {});
+    ASSERT_TRUE(waitFor(2));
+    ASSERT_TRUE(video->show(AdFormat::Interstitial, "a"));
+    display->showBanner(AdFormat::MediumRectangle);  // shown after the ad opened
+    driver->step();
+    const auto& batches = driver->backend().drawList().batches();
+    auto drawnAt = [&](const std::string& path) {
+        for (size_t i = 0; i < batches.size(); ++i)
+            if (batches[i].source == path && !batches[i].vertices.empty()) return static_cast<long>(i);
+        return -1L;
+    };
+    long banner = drawnAt("/DisplayAds/MediumRectangle"), ad = drawnAt("/VideoAds/FullScreen");
+    ASSERT_GE(banner, 0);
+    ASSERT_GE(ad, 0);
+    EXPECT_GT(ad, banner) << "the full-screen ad is drawn last";
+    Vec2 screen = driver->backend().screenSize();
+    EventSystem::Hit hit = eventSystem().raycast({screen.x - 60, screen.y - 60});
+    ASSERT_NE(hit.graphic, nullptr);
+    EXPECT_EQ(hit.graphic->object().path(), "/VideoAds/FullScreen");
+}
+
 // The screen-pixel box of what an object drew last frame; empty when it drew nothing.
 std::optional<Rect> drawnBox(TestDriver& d, const std::string& path) {
     for (const auto& b : d.backend().drawList().batches()) {
@@ -280,6 +308,26 @@ std::optional<Rect> drawnBox(TestDriver& d, const std::string& path) {
         return Rect{x0, y0, x1 - x0, y1 - y0};
     }
     return std::nullopt;
+}
+
+// The medium rectangle stays in its corner, clear of a centred pop-up 940
+// units wide (the result screen's), at every window shape.
+TEST_F(LocalAds, TheMediumRectangleKeepsClearOfTheCentreAtEveryWindowShape) {
+    display->initialize("app", false);
+    display->createBanner(AdFormat::MediumRectangle, "unit-m", BannerPosition::BottomRight);
+    display->loadBanner(AdFormat::MediumRectangle, {});
+    ASSERT_TRUE(waitFor(1));
+    display->showBanner(AdFormat::MediumRectangle);
+    for (Vec2 screen : {Vec2{800, 600}, Vec2{1280, 720}, Vec2{2520, 1080}, Vec2{1280, 480}}) {
+        driver->backend().setScreenSize(screen);
+        driver->step();
+        auto box = drawnBox(*driver, "/DisplayAds/MediumRectangle");
+        ASSERT_TRUE(box);
+        const float scale = std::min(screen.x / 1920, screen.y / 1080);
+        EXPECT_GE(box->x, screen.x / 2 + 470 * scale) << screen.x << " x " << screen.y;
+        EXPECT_LE(box->x + box->w, screen.x);
+        EXPECT_LE(box->y + box->h, screen.y);
+    }
 }
 
 TEST_F(LocalAds, BannersAreDrawnInTheirPlacesOnceLoadedAndShown) {

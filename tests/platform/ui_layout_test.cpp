@@ -55,6 +55,7 @@ struct ScaleCase {
     Vec2 screen;
     float match;
     float scale;
+    ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight;
 };
 
 TEST_F(UiTest, TheCanvasScalesWithTheWindow) {
@@ -69,10 +70,16 @@ TEST_F(UiTest, TheCanvasScalesWithTheWindow) {
         {{2560, 1080}, 0, 4.f / 3},
         {{2560, 1080}, 1, 1},
         {{2560, 1080}, 0.5f, std::sqrt(4.f / 3)},
+        // Expand: the whole 1920 x 1080 stays inside, whatever the match.
+        {{800, 600}, 0.5f, 800.f / 1920, ScreenMatchMode::Expand},
+        {{2520, 1080}, 0, 1, ScreenMatchMode::Expand},
+        {{1280, 720}, 1, 2.f / 3, ScreenMatchMode::Expand},
+        {{1080, 1920}, 1, 1080.f / 1920, ScreenMatchMode::Expand},
     };
     for (const auto& k : cases) {
         d().backend().setScreenSize(k.screen);
         c->matchWidthOrHeight = k.match;
+        c->screenMatchMode = k.mode;
         d().step();
         std::string what = std::to_string(k.screen.x) + "x" + std::to_string(k.screen.y) + " match " + std::to_string(k.match);
         EXPECT_NEAR(c->scaleFactor(), k.scale, 1e-4) << what;

@@ -23,6 +23,18 @@ protected:
         log().clear();
         return l;
     }
+    // Turns the list into one that scrolls only sideways, its content 1000 wide.
+    RectTransform* sideways() {
+        scroll_->horizontal = true;
+        scroll_->vertical = false;
+        RectTransform* content = scroll_->content.get();
+        content->object().get<VerticalLayoutGroup>()->controlChildWidth = false;
+        content->anchorMin = content->anchorMax = {0, 1};
+        content->pivot = {0, 1};
+        content->sizeDelta.x = 1000;
+        d().step();
+        return content;
+    }
     ScrollRect* scroll_ = nullptr;
 };
 
@@ -88,19 +100,37 @@ TEST_F(UiScroll, RowsAreClippedToTheViewportForDrawingAndTaps) {
 }
 
 TEST_F(UiScroll, HorizontalScrollingFollowsOnlyItsAxis) {
-    scroll_->horizontal = true;
-    scroll_->vertical = false;
-    RectTransform* content = scroll_->content.get();
-    content->object().get<VerticalLayoutGroup>()->controlChildWidth = false;
-    content->anchorMin = content->anchorMax = {0, 1};
-    content->pivot = {0, 1};
-    content->sizeDelta.x = 1000;
-    d().step();
+    RectTransform* content = sideways();
     d().press({400, 200});
     d().drag({300, 150});
     d().release({300, 150});
     EXPECT_NEAR(scroll_->normalizedPosition().x, 100.f / 600, 1e-4);
     EXPECT_NEAR(content->canvasRect().y + content->canvasRect().h, 980, 0.01) << "no vertical movement";
+}
+
+// A desktop mouse wheel over the list: away from the user shows the rows above,
+// towards the user those below, within the same limits as a drag; a wheel
+// outside the list moves nothing.
+TEST_F(UiScroll, TheMouseWheelScrollsTheListUnderThePointer) {
+    take();
+    scroll_->scrollSensitivity = 60;
+    d().turnWheel({300, 200}, {0, -2});  // towards the user: 120 down the list, in one move
+    EXPECT_NEAR(scroll_->normalizedPosition().y, 1 - 120.f / 400, 1e-4);
+    EXPECT_EQ(take(), (Lines{"invisible Row0", "invisible Row1", "visible Row4", "visible Row5", "visible Row6"}));
+    d().turnWheel({300, 200}, {0, 1});
+    EXPECT_NEAR(scroll_->normalizedPosition().y, 1 - 60.f / 400, 1e-4);
+    d().turnWheel({700, 200}, {0, -5});  // beside the list
+    EXPECT_NEAR(scroll_->normalizedPosition().y, 1 - 60.f / 400, 1e-4);
+    d().turnWheel({300, 200}, {0, 50});
+    EXPECT_NEAR(scroll_->normalizedPosition().y, 1, 1e-4) << "stops at the top";
+    d().turnWheel({300, 200}, {0, -50});
+    EXPECT_NEAR(scroll_->normalizedPosition().y, 0, 1e-4) << "stops at the end";
+
+    // A list that scrolls only sideways takes the wheel sideways.
+    scroll_->content->anchoredPosition = {0, 0};
+    sideways();
+    d().turnWheel({300, 200}, {0, -1});
+    EXPECT_NEAR(scroll_->normalizedPosition().x, 60.f / 600, 1e-4);
 }
 
 }  // namespace

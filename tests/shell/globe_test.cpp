@@ -128,6 +128,33 @@ TEST_F(GlobeScreen, TheFirstRunShowsTheTutorialAndHoldsTheGlobe) {
     EXPECT_TRUE(active("/Canvas/Tutorial/Step2"));
 }
 
+// The first-run tutorial's bubble stays under a card it did not ask for: a
+// tap on the coming-soon slot shows that card on top.
+TEST_F(GlobeScreen, TheFirstRunTutorialStaysUnderTheComingSoonCard) {
+    open(GlobeScene, 0);
+    ASSERT_TRUE(active("/Canvas/Tutorial/Step1"));
+    for (int slot : {4}) {
+        SCOPED_TRACE(slot);
+        const std::string card = "/Canvas/ComingSoon";
+        globe().count = slot;
+        driver().find(Globe)->setLocalRotation(static_cast<float>(globe().z_points[static_cast<size_t>(slot)]));
+        ASSERT_TRUE(driver().tap("/Globe/Slot" + std::to_string(slot)));
+        ASSERT_TRUE(active(card));
+        ASSERT_TRUE(active("/Canvas/Tutorial")) << "the tutorial still shows";
+        driver().step();
+        long lastTutorial = -1, cardText = -1;
+        const auto& batches = driver().backend().drawList().batches();
+        for (size_t i = 0; i < batches.size(); ++i) {
+            if (batches[i].source.rfind("/Canvas/Tutorial", 0) == 0) lastTutorial = static_cast<long>(i);
+            if (batches[i].source.rfind(card + "/Panel/", 0) == 0 && cardText < 0) cardText = static_cast<long>(i);
+        }
+        ASSERT_GE(lastTutorial, 0);
+        ASSERT_GE(cardText, 0);
+        EXPECT_GT(cardText, lastTutorial) << "the card's text is drawn over the tutorial";
+        ASSERT_TRUE(driver().tap(card + "/Panel/CloseButton"));
+    }
+}
+
 TEST_F(GlobeScreen, AfterTheFirstLevelTheTutorialStaysAway) {
     open(GlobeScene, 1);
     EXPECT_FALSE(active("/Canvas/Tutorial"));

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/core/log.hpp"
+#include "platform/ui/controls.hpp"
+#include "platform/ui/graphic.hpp"
 #include "shell/main_menu_manager.hpp"
 #include "shell_fixture.hpp"
 #include "state/loading.hpp"
@@ -29,6 +31,10 @@ protected:
         return *m;
     }
     fk::SoundController& sound() { return *fk::SoundController::_SoundController; }
+    // A link button the player can use.
+    bool linkShown(const char* button) {
+        return driver().find(std::string("/Canvas/Links/") + button)->get<eng::Button>()->isInteractable();
+    }
     fk::loading& overlay() { return *fk::loading::_loading; }
     static bool played(const std::string& clip) {
         for (const auto& e : eng::nullMixer()->log())
@@ -122,8 +128,10 @@ TEST_F(MainMenu, LinksOpenTheAddressesFromTheSettings) {
                    "MakerPage": "https://store.example/maker",
                    "PrivacyPage": "https://fourkitchens.example/privacy"})");
     toMenu();
-    for (const char* button : {"RateButton", "MoreGamesButton", "PrivacyButton"})
+    for (const char* button : {"RateButton", "MoreGamesButton", "PrivacyButton"}) {
+        EXPECT_TRUE(linkShown(button)) << button;
         ASSERT_TRUE(driver().tap(std::string("/Canvas/Links/") + button)) << button;
+    }
     EXPECT_EQ(eng::openedUrls(), (std::vector<std::string>{"https://store.example/fourkitchens",
                                                            "https://store.example/maker",
                                                            "https://fourkitchens.example/privacy"}));
@@ -138,6 +146,11 @@ TEST_F(MainMenu, LinksWithoutAddressesOrWithOtherSchemesOpenNothing) {
     EXPECT_TRUE(eng::openedUrls().empty());
     EXPECT_TRUE(log.contains("only http, https and mailto"));
     EXPECT_TRUE(log.contains("MakerPage is not a text"));
+    // A link without an address shows as unavailable; one with an address the
+    // browser refuses still shows, and says why when tapped.
+    EXPECT_TRUE(linkShown("RateButton"));
+    EXPECT_FALSE(linkShown("MoreGamesButton"));
+    EXPECT_FALSE(linkShown("PrivacyButton"));
 }
 
 TEST_F(MainMenu, OpenAndCloseShowAndHideTheirPopup) {

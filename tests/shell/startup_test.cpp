@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/log.hpp"
+#include "platform/ui/controls.hpp"
 #include "shell/checkdepedency.hpp"
 #include "shell/consent_script.hpp"
 #include "shell/main_menu_scene_manager.hpp"
@@ -149,6 +150,7 @@ TEST_F(Consent, EachAnswerStoresItsValues) {
         {"DeclineButton", 0, 0, 1, false},
         {"PrivacyButton", 1, std::nullopt, 0, true},
     };
+    writeLinks(R"({"PrivacyPage": "https://fourkitchens.example/privacy"})");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         firstLaunch();
@@ -200,13 +202,15 @@ TEST_F(Consent, ThePrivacyLinkAloneSettlesTheQuestionWithoutConsent) {
     EXPECT_FALSE(fk::AdsManager::userConsent);
 }
 
-TEST_F(Consent, WithoutAPrivacyAddressNothingOpens) {
-    eng::LogCapture log;
+// Without an address the link shows as unavailable: a tap opens nothing and
+// leaves the question open.
+TEST_F(Consent, WithoutAPrivacyAddressTheLinkIsUnavailable) {
     firstLaunch();
-    ASSERT_TRUE(driver().tap(DialogButtons + "PrivacyButton"));
+    EXPECT_FALSE(driver().find(DialogButtons + "PrivacyButton")->get<eng::Button>()->isInteractable());
+    driver().tap(DialogButtons + "PrivacyButton");
     EXPECT_TRUE(eng::openedUrls().empty());
-    EXPECT_TRUE(log.contains("LinkSettings.json"));
-    EXPECT_EQ(prefs().getInt("showConsent"), 1);
+    EXPECT_EQ(prefs().getInt("showConsent"), 0);
+    EXPECT_TRUE(active(Dialog));
 }
 
 TEST_F(Consent, ShowConsentDialogBringsItBackWithoutStoppingTheClock) {

@@ -139,6 +139,39 @@ TEST_F(ScreenFit, AnchorsPinToNinePointsTenUnitsInFrontOfTheCamera) {
                "bell after the resize");
 }
 
+// A camera that keeps a least width (a kitchen that must fit any window) grows
+// taller on narrow windows and stays as authored on wide ones; the fits follow.
+TEST_F(ScreenFit, ACameraWithALeastWidthKeepsItVisibleOnEveryWindow) {
+    constexpr float LeastWidth = 16;
+    struct Case {
+        eng::Vec2 screen;
+        float visibleHeight;  // world units
+    };
+    const Case cases[] = {
+        {{800, 600}, LeastWidth * 600 / 800},   // 4:3: taller than authored
+        {{1000, 1000}, LeastWidth},             // square
+        {{1920, 1080}, VisibleHeight},          // 16:9 already shows 17.8 units across
+        {{2520, 1080}, VisibleHeight},          // 21:9: wider, as authored
+        {{1600, 1000}, VisibleHeight},          // exactly the least width
+    };
+    start();
+    object("/Main Camera").get<eng::Camera>()->minVisibleWidth = LeastWidth;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.x) + " x " + std::to_string(c.screen.y));
+        resize(c.screen);
+        driver_->step();  // the fits follow the camera's new view
+        const eng::Engine& e = driver_->engine();
+        EXPECT_NEAR(e.camera.halfHeight * 2, c.visibleHeight, 1e-3);
+        float w = c.visibleHeight / c.screen.y * c.screen.x;
+        EXPECT_GE(w, LeastWidth - 1e-3);
+        // The left and right edges of the window are the least width's edges or beyond.
+        EXPECT_LE(e.screenToWorld({0, c.screen.y / 2}).x, CameraX - LeastWidth / 2 + 1e-3);
+        EXPECT_GE(e.screenToWorld({c.screen.x, c.screen.y / 2}).x, CameraX + LeastWidth / 2 - 1e-3);
+        expectNear(scaleOf("/Background"), {w / SpriteW, c.visibleHeight / SpriteH, 1}, "background");
+        expectNear(object("/Bell").position(), {CameraX + w / 2, CameraY + c.visibleHeight / 2, 0}, "bell top right");
+    }
+}
+
 TEST_F(ScreenFit, AnchorsAreNamedInContent) {
     start();
     EXPECT_EQ(object("/Bell").get<MySetAnchor>()->_MyAnchorPoint, MyAnchorPoint::TopRight);

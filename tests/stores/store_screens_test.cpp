@@ -3,6 +3,9 @@
 // world's element of "StoreData.dat".
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/ui/scroll_rect.hpp"
 #include "store_rig.hpp"
 
 using namespace fk;
@@ -61,12 +64,40 @@ TEST_P(StoreScreens, SetUpTheirWorldsStoreWithEveryItem) {
     auto entries = entriesOf(folder.path() / "StoreData.dat", c.element);
     ASSERT_TRUE(entries);
     EXPECT_EQ(entries->size(), 27u);
+    // The list opens with its first button at the top of the view, or with the
+    // first unseen unlocked item there when the store scrolled to one.
+    {
+        auto* list = store->kitchnScroller->get<eng::ScrollRect>();
+        ASSERT_TRUE(list);
+        store->object().setLocalScale({1, 1, 1});  // opened (the pop-up grows from nothing)
+        d.step();
+        const eng::Rect view = list->viewRect();
+        int top = -1;
+        for (size_t i = 0; i < store->buttons->childCount(); ++i) {
+            eng::Rect r = store->buttons->child(i)->get<eng::RectTransform>()->canvasRect();
+            if (std::abs(r.y + r.h - (view.y + view.h)) < 1) top = static_cast<int>(i);
+        }
+        EXPECT_GE(top, 0) << c.scene << ": no button sits at the top of the list";
+        int wanted = 0;
+        for (size_t i = 0; i < store->storeItems.size(); ++i)
+            if (store->storeItems[i].newImg && store->storeItems[i].newImg->object().activeSelf()) {
+                wanted = static_cast<int>(i);
+                break;
+            }
+        EXPECT_EQ(top, wanted) << c.scene;
+    }
+    // Before a choice the picture place shows nothing (not a blank square).
+    if (store->currentItem < 0) {
+        EXPECT_FALSE(store->sp->enabled()) << c.scene;
+    }
     // The first item's button is the store's own: selecting it fills the panel.
     eng::Object* button = store->buttons->child(0);
     eng::ui::SenderScope sender(button);
     store->OnCLick(0);
     EXPECT_EQ(store->currentItem, 0);
     EXPECT_NE(store->namee->text, "");
+    EXPECT_TRUE(store->sp->enabled());
+    EXPECT_FALSE(store->sp->picture.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
