@@ -12,6 +12,7 @@
 #include "platform/sdl/sdl_backend.hpp"
 #include "platform/sound/mixer.hpp"
 #include "platform/sound/sdl_mixer.hpp"
+#include "platform/storage/save_care.hpp"
 #include "platform/storage/save_folder.hpp"
 
 namespace {
@@ -74,6 +75,13 @@ int main(int argc, char** argv) {
         }
         std::cout << "content check passed\n";
         return 0;
+    }
+
+    // Two games on one folder would undo each other's saves.
+    std::unique_ptr<eng::SaveFolderLock> folderLock = eng::SaveFolderLock::acquire(cfg.saveDir, error);
+    if (!folderLock) {
+        std::cerr << "fourkitchens: " << error << "; not starting\n";
+        return 1;
     }
 
     eng::SdlOptions window;

@@ -100,7 +100,9 @@ void DataController::SaveDetails() {
 
 void DataController::LoadDetails() {
     const std::string& path = filePath();
-    XmlDocument::LoadResult loaded = SaveDocument::load(path, Filename);
+    // Any world's element makes the file ours; one without this world's is normal.
+    XmlDocument::LoadResult loaded =
+        SaveDocument::loadOwn(path, Filename, {ElementName, "Bakery", "Burger", "SportsGamePlay", "Gourmet"});
     if (loaded.status != XmlDocument::LoadStatus::Loaded) {
         SaveDetails();
         loaded = SaveDocument::load(path, Filename);
@@ -127,6 +129,13 @@ void DataController::LoadDetails() {
             }
             case Form::Float: this->*a.real = XmlDocument::readFloat(data, a.name, this->*a.real, where); break;
         }
+    }
+    // Level 41 is what winning level 40 as the newest gives; more would open
+    // levels that do not exist, fewer than 1 would close the first.
+    if (levelCount < 1 || levelCount > LevelsPerWorld + 1) {
+        int read = levelCount;
+        levelCount = std::clamp(levelCount, 1, LevelsPerWorld + 1);
+        eng::logWarning(where, ": LevelCount ", read, " read as ", levelCount);
     }
     for (int level = 1; level <= LevelsPerWorld; ++level) {
         int& best = Levelstars[level - 1];
@@ -205,7 +214,7 @@ void DataController::describe(eng::TypeBuilder<DataController>& t) {
     t.field("UnlockAt", &DataController::UnlockAt);
     t.field("UpgradeCost", &DataController::UpgradeCost);
     t.field("RequiredGems", &DataController::RequiredGems);
-    t.field("Filename", &DataController::Filename);
+    t.saveFileField("Filename", &DataController::Filename);
     t.field("timer", &DataController::timer);
     t.method("SaveDetails", &DataController::SaveDetails);
     t.method("LoadDetails", &DataController::LoadDetails);

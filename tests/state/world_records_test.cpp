@@ -261,6 +261,16 @@ TEST_F(WorldRecords, LoadingBoundsWhatTheFileHolds) {
               (std::vector<int>{3, 3, 0, 0, 2, 0}));
 }
 
+TEST_F(WorldRecords, AnOpenedLevelCountOutsideOneTo41ReadsAsTheNearest) {
+    for (auto [saved, read] : {std::pair{"99999", 41}, std::pair{"41", 41}, std::pair{"0", 1}, std::pair{"-7", 1}}) {
+        writeText(folder.path() / "GamePlayData.dat",
+                  std::string("<item><Burger><Data LevelCount=\"") + saved + "\"/></Burger></item>");
+        eng::TestDriver d(savedIn(folder.path()));
+        loadScreen(d);
+        EXPECT_EQ(burger().levelCount, read) << saved;
+    }
+}
+
 TEST_F(WorldRecords, CheckKeepsEachRecordActiveForItsWorld) {
     eng::TestDriver d(savedIn(folder.path()));
     loadScreen(d);
