@@ -29,6 +29,10 @@ struct LanguageFile {
     // Parses a table's text. On a fault (not JSON, a wrong shape, a key given
     // twice) returns false with the reason in `error` and leaves `out` empty.
     static bool parse(const std::string& text, LocalizationData& out, std::string& error);
+
+    // The content check of the shipped tables in `textsFolder`: each parses,
+    // and each holds the same keys as the others. One line per problem.
+    static std::vector<std::string> checkShipped(const std::string& textsFolder);
 };
 
 }  // namespace fk
