@@ -145,8 +145,9 @@ void DataController::LoadDetails() {
 
 void DataController::UpdateDetail(int stars) {
     const int level = MyConstants::CurrentLevel;
-    // No upper bound: winning level 40 as the newest level makes 41.
-    if (levelCount == level) levelCount = level + 1;
+    // Winning level 40 as the newest level makes 41, which opens every level;
+    // nothing higher is kept.
+    if (levelCount == level) levelCount = std::min(level + 1, LevelsPerWorld + 1);
     if (level >= 1 && level <= LevelsPerWorld) {
         int& best = Levelstars[level - 1];
         if (best < stars) {

@@ -41,17 +41,19 @@ protected:
 TEST_P(ForeignSave, IsCopiedAsideOnlyWhenNoneOfItsOwnersRecordsAreThere) {
     const ForeignCase& c = GetParam();
     writeText(folder.path() / c.file, c.content);
-    eng::TestDriver d(savedIn(folder.path()));
-    eng::LogCapture log;
-    loadScreen(d);
-    std::vector<std::filesystem::path> copies = keptCopies(folder.path(), c.file);
-    if (!c.keepsCopy) {
-        EXPECT_TRUE(copies.empty());
-        return;
+    {
+        eng::TestDriver d(savedIn(folder.path()));
+        eng::LogCapture log;
+        loadScreen(d);
+        std::vector<std::filesystem::path> copies = keptCopies(folder.path(), c.file);
+        if (!c.keepsCopy) {
+            EXPECT_TRUE(copies.empty());
+            return;
+        }
+        ASSERT_EQ(copies.size(), 1u) << "one copy, however often the owner reads the file";
+        EXPECT_EQ(eng::readFile(copies[0]), c.content);
+        EXPECT_TRUE(log.contains(std::string(c.file) + "' (")) << "a line names the file";
     }
-    ASSERT_EQ(copies.size(), 1u) << "one copy, however often the owner reads the file";
-    EXPECT_EQ(eng::readFile(copies[0]), c.content);
-    EXPECT_TRUE(log.contains(std::string(c.file) + "' (")) << "a line names the file";
     // The owner filled the file as from a first run; nothing loads the copy.
     eng::TestDriver restarted(savedIn(folder.path()));
     loadScreen(restarted);

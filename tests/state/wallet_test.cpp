@@ -329,18 +329,20 @@ TEST_P(WalletRange, ValuesNearTheLimitsAreKeptInRangeAndLevelUpsDoNotOverflow) {
         eng::Prefs prefs(folder.path() / "prefs.json");
         prefs.setInt("TotalXp", c.xp);
     }
-    eng::TestDriver d(savedIn(folder.path()));
-    eng::LogCapture log;
-    CurrencyController* wallet = startWallet(d);
-    EXPECT_EQ(valuesOf(*wallet), c.loaded);
-    // A level-up and payments on top stay in range, and so does the next load.
-    wallet->Updatexp(wallet->TargetExperienceLevel);
-    wallet->UpdateCurrency(2147483647);
-    wallet->UpdateGems(-2147483647);
-    wallet->SpendGems(2147483647);
-    EXPECT_GE(wallet->TotalCurrency(), 0);
-    EXPECT_LE(wallet->TotalGems(), 0);
-    EXPECT_GE(wallet->CurrentExperienceLevel, 0);
+    {
+        eng::TestDriver d(savedIn(folder.path()));
+        eng::LogCapture log;
+        CurrencyController* wallet = startWallet(d);
+        EXPECT_EQ(valuesOf(*wallet), c.loaded);
+        // A level-up and payments on top stay in range, and so does the next load.
+        wallet->Updatexp(wallet->TargetExperienceLevel);
+        wallet->UpdateCurrency(2147483647);
+        wallet->UpdateGems(-2147483647);
+        wallet->SpendGems(2147483647);
+        EXPECT_GE(wallet->TotalCurrency(), 0);
+        EXPECT_LE(wallet->TotalGems(), 0);
+        EXPECT_GE(wallet->CurrentExperienceLevel, 0);
+    }
     eng::TestDriver restarted(savedIn(folder.path()));
     CurrencyController* again = startWallet(restarted);
     EXPECT_GT(again->TotalCurrency(), 0);

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         WonLevel{"AnOlderLevelKeepsTheCount", 6, 2, 0, 1, 6, 1, 1, 0, 0, false},
         WonLevel{"TheLastLevelOpensANumber41", 40, 40, 0, 1, 41, 1, 1, 0, 0, false},
         WonLevel{"LevelZeroHasNoStars", 1, 0, 0, 3, 1, -1, 0, 0, 0, false},
-        WonLevel{"PastTheLastLevelOnlyTheCountMoves", 41, 41, 0, 2, 42, -1, 0, 0, 0, false}),
+        WonLevel{"PastTheLastLevelTheCountReadsBackAs41", 41, 41, 0, 2, 41, -1, 0, 0, 0, false}),
     [](const ::testing::TestParamInfo<WonLevel>& info) { return std::string(info.param.name); });
 
 TEST_F(WorldRecords, TheChestPaysHalfItsEarningsIntoTheWalletAtOnce) {
