@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test;
-# then builds again with clang and runs the unit tests there, and gives each
-# loader's fuzz target a short run under ASan and UBSan.
+# then builds again with clang, ASan and UBSan, runs the unit tests there and
+# gives each loader's fuzz target a short run.
 # Screenshot tests need a display, so ctest runs under a virtual X server.
 set -euo pipefail
 
@@ -12,8 +12,8 @@ cmake --preset ci
 cmake --build build/ci -j"$(nproc)"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset ci
 
-cmake --preset clang
-cmake --build build/clang -j"$(nproc)"
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset clang
+cmake --preset fuzz
+cmake --build build/fuzz -j"$(nproc)"
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset fuzz
 
 ./scripts/fuzz.sh "${FK_FUZZ_SECONDS:-20}"
