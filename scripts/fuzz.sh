@@ -10,6 +10,9 @@ seconds="${1:-60}"
 cmake --preset fuzz >/dev/null
 cmake --build build/fuzz -j"$(nproc)" --target fuzz_targets
 
+# The targets write their inputs to files; a memory-backed folder keeps that fast.
+if [[ -z "${TMPDIR:-}" && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
+
 seeds=tests/fuzz/seeds
 declare -A corpus=(
     [save_xml]="$seeds/saves"

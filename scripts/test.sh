@@ -12,8 +12,10 @@ cmake --preset ci
 cmake --build build/ci -j"$(nproc)"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset ci
 
+# clang builds what its run needs: the unit tests and the fuzz targets.
 cmake --preset fuzz
-cmake --build build/fuzz -j"$(nproc)"
+cmake --build build/fuzz -j"$(nproc)" --target fk_assets test_platform test_state test_kitchen test_shell test_stores \
+    fuzz_targets
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset fuzz
 
 ./scripts/fuzz.sh "${FK_FUZZ_SECONDS:-20}"
