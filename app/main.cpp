@@ -13,8 +13,8 @@
 #include "platform/sdl/sdl_backend.hpp"
 #include "platform/sound/mixer.hpp"
 #include "platform/sound/sdl_mixer.hpp"
+#include "platform/storage/save_care.hpp"
 #include "platform/storage/save_folder.hpp"
-#include "state/language_file.hpp"
 
 namespace {
 
@@ -73,10 +73,6 @@ int main(int argc, char** argv) {
             eng::Engine engine(backend, cfg);
             report = eng::checkAllContent(engine);
         }
-        for (const std::string& problem : fk::LanguageFile::checkTables(cfg.contentDir)) {
-            eng::logError(problem);
-            report.errors.push_back(problem);
-        }
         // The gameplay scenes are also started at every level, on a throw-away save folder.
         eng::DriverOptions lessons;
         lessons.contentDir = cfg.contentDir;
@@ -92,6 +88,13 @@ int main(int argc, char** argv) {
         }
         std::cout << "content check passed\n";
         return 0;
+    }
+
+    // Two games on one folder would undo each other's saves.
+    std::unique_ptr<eng::SaveFolderLock> folderLock = eng::SaveFolderLock::acquire(cfg.saveDir, error);
+    if (!folderLock) {
+        std::cerr << "fourkitchens: " << error << "; not starting\n";
+        return 1;
     }
 
     eng::SdlOptions window;

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     # toolchain
     build-essential cmake ninja-build pkg-config g++
+    # the second compiler, and libFuzzer for the fuzz targets
+    clang libclang-rt-dev
     # libraries the game links
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libpugixml-dev nlohmann-json3-dev

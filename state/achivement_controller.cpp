@@ -147,7 +147,7 @@ void AchivementController::LoadDetails() {
         for (AchivementDetail* r : list) designOrder_.emplace_back(r);
 
     const std::string& path = filePath();
-    XmlDocument::LoadResult loaded = SaveDocument::load(path, Filename);
+    XmlDocument::LoadResult loaded = SaveDocument::loadOwn(path, Filename, {kRecord});
     if (loaded.status != XmlDocument::LoadStatus::Loaded) {
         writeFirstRunFile();
         loaded = SaveDocument::load(path, Filename);
@@ -374,7 +374,7 @@ void AchivementController::reloadText() {
 }
 
 void AchivementController::describe(eng::TypeBuilder<AchivementController>& t) {
-    t.field("Filename", &AchivementController::Filename);
+    t.saveFileField("Filename", &AchivementController::Filename);
     t.field("TaskPopup", &AchivementController::TaskPopup);
     t.field("contents", &AchivementController::contents);
     t.field("topbar", &AchivementController::topbar);

@@ -1,5 +1,9 @@
 #include "state/currency_controller.hpp"
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/storage/prefs.hpp"
@@ -13,6 +17,45 @@ namespace fk {
 
 namespace {
 constexpr const char* XpKey = "TotalXp";
+
+// Saved values are kept this far inside the 32-bit range, so that no payment,
+// charge or level-up the game makes can overflow them.
+constexpr long long ValueLimit = 1LL << 30;
+
+int clampValue(long long value, long long low, const char* what) {
+    long long kept = std::clamp(value, low, ValueLimit);
+    if (kept != value) eng::logWarning("wallet: ", what, " ", value, " kept at ", kept);
+    return static_cast<int>(kept);
+}
+int clampSigned(long long value, const char* what) { return clampValue(value, -ValueLimit, what); }
+int clampCount(long long value, const char* what) { return clampValue(value, 0, what); }
+
+void writeWalletValues(pugi::xml_node currency, const CurrencyController& w) {
+    eng::XmlDocument::writeInt(currency, "TargetExperienceLevel", w.TargetExperienceLevel);
+    eng::XmlDocument::writeInt(currency, "TotalCurrency", w.totalcurrency);
+    eng::XmlDocument::writeInt(currency, "TotalGems", w.totalgems);
+    eng::XmlDocument::writeInt(currency, "CurrentExperienceLevel", w.CurrentExperienceLevel);
+}
+
+struct JournalValues {
+    int target = 0, coins = 0, gems = 0, level = 0, xp = 0;
+    bool sameFile(const JournalValues& o) const {
+        return target == o.target && coins == o.coins && gems == o.gems && level == o.level;
+    }
+};
+
+// The five values of a `Currency` element, when all of them are there.
+std::optional<JournalValues> readWalletValues(pugi::xml_node currency, bool withXp) {
+    if (!currency) return std::nullopt;
+    JournalValues v;
+    auto get = [&](const char* name, int& out) {
+        return eng::XmlDocument::parseInt(currency.attribute(name).value(), out);
+    };
+    if (!get("TargetExperienceLevel", v.target) || !get("TotalCurrency", v.coins) || !get("TotalGems", v.gems) ||
+        !get("CurrentExperienceLevel", v.level) || (withXp && !get(XpKey, v.xp)))
+        return std::nullopt;
+    return v;
+}
 
 // Achievements count only while they are open.
 AchivementController* openAchievement(int id, const std::string& label) {
@@ -39,44 +82,44 @@ void CurrencyController::Totalxp(int value) {
     totalxp = value;
     eng::engine().prefs().setInt(XpKey, value);
     if (totalxp < TargetExperienceLevel) return;
-    totalxp -= TargetExperienceLevel;
-    int level = CurrentExperienceLevel;
-    totalcurrency += 50 * level;
-    totalgems += level >= 20 ? 6 : level / 5 + 3;
-    TargetExperienceLevel += 25 * level;
-    CurrentExperienceLevel = level + 1;
+    totalxp = clampSigned(static_cast<long long>(totalxp) - TargetExperienceLevel, "XP");
+    const long long level = CurrentExperienceLevel;
+    totalcurrency = clampSigned(totalcurrency + 50 * level, "coins");
+    totalgems = clampSigned(totalgems + (level >= 20 ? 6 : level / 5 + 3), "gems");
+    TargetExperienceLevel = clampSigned(TargetExperienceLevel + 25 * level, "XP target");
+    CurrentExperienceLevel = clampCount(level + 1, "experience level");
     SaveDetails();
     LevelUP();
 }
 
 void CurrencyController::UpdateCurrency(int coins) {
-    totalcurrency += coins;
+    totalcurrency = clampSigned(static_cast<long long>(totalcurrency) + coins, "coins");
     SaveDetails();
     LoadDetails();
 }
 
 void CurrencyController::UpdateGems(int gems) {
-    totalgems += gems;
+    totalgems = clampSigned(static_cast<long long>(totalgems) + gems, "gems");
     SaveDetails();
     LoadDetails();
 }
 
 void CurrencyController::Updatexp(int xp) {
-    Totalxp(Totalxp() + xp);
+    Totalxp(clampSigned(static_cast<long long>(Totalxp()) + xp, "XP"));
     SaveDetails();
     LoadDetails();
 }
 
 void CurrencyController::UpdateCoinxP(int coins, int xp) {
-    Totalxp(Totalxp() + xp);
-    totalcurrency += coins;
+    Totalxp(clampSigned(static_cast<long long>(Totalxp()) + xp, "XP"));
+    totalcurrency = clampSigned(static_cast<long long>(totalcurrency) + coins, "coins");
     SaveDetails();
     LoadDetails();
 }
 
 void CurrencyController::SpendGems(int gems) {
     // Stays in memory until the next save, as every direct change does.
-    totalgems -= gems;
+    totalgems = clampSigned(static_cast<long long>(totalgems) - gems, "gems");
     if (AchivementController* list = openAchievement(11, "Great spender"))
         list->IncreaseTaskCountByGivenAmount(11, "Great spender", gems);
 }
@@ -106,22 +149,78 @@ void CurrencyController::LevelUP() {
         if (SelectionFilesController* worlds = SelectionFilesController::_selectionfilecontroller.get()) worlds->LoadDetails();
 }
 
+std::string CurrencyController::journalPath() const { return MyConstants::pathForDocumentsFile(Filename) + ".journal"; }
+
 void CurrencyController::SaveDetails() {
     eng::XmlDocument document = SaveDocument::create();
     pugi::xml_node root = document.root();
     SaveDocument::appendTime(root);
-    pugi::xml_node currency = root.append_child("Currency");
-    eng::XmlDocument::writeInt(currency, "TargetExperienceLevel", TargetExperienceLevel);
-    eng::XmlDocument::writeInt(currency, "TotalCurrency", totalcurrency);
-    eng::XmlDocument::writeInt(currency, "TotalGems", totalgems);
-    eng::XmlDocument::writeInt(currency, "CurrentExperienceLevel", CurrentExperienceLevel);
+    writeWalletValues(root.append_child("Currency"), *this);
     eng::engine().prefs().setInt(XpKey, totalxp);
-    SaveDocument::write(document, MyConstants::pathForDocumentsFile(Filename), Filename);
+
+    // The wallet lives in two files, this one and the preferences with the
+    // points. The journal holds all of it while the two are written, so a
+    // crash between them leaves a whole wallet for the next load to finish.
+    eng::XmlDocument journal = SaveDocument::create();
+    pugi::xml_node values = journal.root().append_child("Currency");
+    writeWalletValues(values, *this);
+    eng::XmlDocument::writeInt(values, XpKey, totalxp);
+    const std::string journalFile = journalPath();
+    std::error_code ec;
+    bool journaled = SaveDocument::write(journal, journalFile, Filename);
+    // An older journal must never outlive this save.
+    if (!journaled) std::filesystem::remove(journalFile, ec);
+    bool written = SaveDocument::write(document, MyConstants::pathForDocumentsFile(Filename), Filename);
+    bool flushed = eng::engine().prefs().flush();
+    if (journaled && written && flushed) std::filesystem::remove(journalFile, ec);
+}
+
+void CurrencyController::finishJournal() {
+    const std::string journalFile = journalPath();
+    std::error_code ec;
+    if (!std::filesystem::exists(journalFile, ec)) return;
+    eng::XmlDocument::LoadResult journal = eng::XmlDocument::load(journalFile);
+    std::optional<JournalValues> saved;
+    if (journal.status == eng::XmlDocument::LoadStatus::Loaded)
+        saved = readWalletValues(eng::XmlDocument::child(journal.document.root(), "Currency"), true);
+    if (!saved) {
+        eng::logWarning(Filename, ": unreadable wallet journal removed");
+        std::filesystem::remove(journalFile, ec);
+        return;
+    }
+    // The journal belongs to the wallet file when the file holds its values,
+    // or when the file is older (its save was cut short). A file written after
+    // the journal (a restored state) wins.
+    const std::string path = MyConstants::pathForDocumentsFile(Filename);
+    eng::XmlDocument::LoadResult file = eng::XmlDocument::load(path);
+    std::optional<JournalValues> inFile;
+    if (file.status == eng::XmlDocument::LoadStatus::Loaded)
+        inFile = readWalletValues(eng::XmlDocument::child(file.document.root(), "Currency"), false);
+    bool belongs = !inFile || inFile->sameFile(*saved);
+    if (!belongs) {
+        std::error_code e1, e2;
+        auto fileTime = std::filesystem::last_write_time(path, e1);
+        auto journalTime = std::filesystem::last_write_time(journalFile, e2);
+        belongs = !e1 && !e2 && fileTime <= journalTime;
+    }
+    if (!belongs) {
+        eng::logInfo(Filename, ": the file is newer than the wallet journal; the journal is dropped");
+        std::filesystem::remove(journalFile, ec);
+        return;
+    }
+    eng::logInfo(Filename, ": finishing the wallet save that was cut short");
+    TargetExperienceLevel = saved->target;
+    totalcurrency = saved->coins;
+    totalgems = saved->gems;
+    CurrentExperienceLevel = saved->level;
+    totalxp = saved->xp;
+    SaveDetails();
 }
 
 void CurrencyController::LoadDetails() {
+    finishJournal();
     const std::string path = MyConstants::pathForDocumentsFile(Filename);
-    eng::XmlDocument::LoadResult loaded = SaveDocument::load(path, Filename);
+    eng::XmlDocument::LoadResult loaded = SaveDocument::loadOwn(path, Filename, {"Currency"});
     if (loaded.status != eng::XmlDocument::LoadStatus::Loaded) {
         // First run, or a file we could not understand: start from memory.
         SaveDetails();
@@ -139,13 +238,14 @@ void CurrencyController::LoadDetails() {
             // the cooldown timers; until that is in the game they are only checked.
             SaveDocument::secondsSince(node, Filename);
         } else if (name == "Currency") {
-            TargetExperienceLevel =
-                eng::XmlDocument::readInt(node, "TargetExperienceLevel", TargetExperienceLevel, Filename);
-            totalcurrency = eng::XmlDocument::readInt(node, "TotalCurrency", totalcurrency, Filename);
-            totalgems = eng::XmlDocument::readInt(node, "TotalGems", totalgems, Filename);
-            CurrentExperienceLevel =
-                eng::XmlDocument::readInt(node, "CurrentExperienceLevel", CurrentExperienceLevel, Filename);
-            Totalxp(eng::engine().prefs().getInt(XpKey, 0));
+            TargetExperienceLevel = clampSigned(
+                eng::XmlDocument::readInt(node, "TargetExperienceLevel", TargetExperienceLevel, Filename), "XP target");
+            totalcurrency = clampSigned(eng::XmlDocument::readInt(node, "TotalCurrency", totalcurrency, Filename), "coins");
+            totalgems = clampSigned(eng::XmlDocument::readInt(node, "TotalGems", totalgems, Filename), "gems");
+            CurrentExperienceLevel = clampCount(
+                eng::XmlDocument::readInt(node, "CurrentExperienceLevel", CurrentExperienceLevel, Filename),
+                "experience level");
+            Totalxp(clampSigned(eng::engine().prefs().getInt(XpKey, 0), "XP"));
         }
     }
 }
@@ -168,7 +268,7 @@ void CurrencyController::describe(eng::TypeBuilder<CurrencyController>& t) {
     t.field("CurrentExperienceLevel", &CurrencyController::CurrentExperienceLevel);
     t.field("TargetExperienceLevel", &CurrencyController::TargetExperienceLevel);
     t.field("ExperienceLevel", &CurrencyController::ExperienceLevel);
-    t.field("Filename", &CurrencyController::Filename);
+    t.saveFileField("Filename", &CurrencyController::Filename);
     t.method("SaveDetails", &CurrencyController::SaveDetails);
     t.method("LoadDetails", &CurrencyController::LoadDetails);
     t.method("Reset", &CurrencyController::Reset);

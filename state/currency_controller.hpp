@@ -54,6 +54,9 @@ public:
     void LoadDetails();
     void LevelUP();
 
+    // Beside the wallet file while a save is under way (Filename + ".journal").
+    std::string journalPath() const;
+
     void start() override;
 
     // Runs a payment on the scene's wallet, or, when no wallet is published, on
@@ -61,6 +64,10 @@ public:
     static void pay(const std::function<void(CurrencyController&)>& payment);
 
     static void describe(eng::TypeBuilder<CurrencyController>& t);
+
+private:
+    // Completes a save that a crash cut short, from the journal.
+    void finishJournal();
 };
 
 }  // namespace fk

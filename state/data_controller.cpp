@@ -103,7 +103,9 @@ void DataController::SaveDetails() {
 
 void DataController::LoadDetails() {
     const std::string& path = filePath();
-    XmlDocument::LoadResult loaded = SaveDocument::load(path, Filename);
+    // Any world's element makes the file ours; one without this world's is normal.
+    XmlDocument::LoadResult loaded =
+        SaveDocument::loadOwn(path, Filename, {ElementName, "Bakery", "Burger", "SportsGamePlay", "Gourmet"});
     if (loaded.status != XmlDocument::LoadStatus::Loaded) {
         SaveDetails();
         loaded = SaveDocument::load(path, Filename);
@@ -131,6 +133,13 @@ void DataController::LoadDetails() {
             case Form::Float: this->*a.real = XmlDocument::readFloat(data, a.name, this->*a.real, where); break;
         }
     }
+    // Level 41 is what winning level 40 as the newest gives; more would open
+    // levels that do not exist, fewer than 1 would close the first.
+    if (levelCount < 1 || levelCount > LevelsPerWorld + 1) {
+        int read = levelCount;
+        levelCount = std::clamp(levelCount, 1, LevelsPerWorld + 1);
+        eng::logWarning(where, ": LevelCount ", read, " read as ", levelCount);
+    }
     for (int level = 1; level <= LevelsPerWorld; ++level) {
         int& best = Levelstars[level - 1];
         best = std::clamp(XmlDocument::readInt(data, levelAttribute(level), best, where), 0, 3);
@@ -139,8 +148,9 @@ void DataController::LoadDetails() {
 
 void DataController::UpdateDetail(int stars) {
     const int level = MyConstants::CurrentLevel;
-    // No upper bound: winning level 40 as the newest level makes 41.
-    if (levelCount == level) levelCount = level + 1;
+    // Winning level 40 as the newest level makes 41, which opens every level;
+    // nothing higher is kept.
+    if (levelCount == level) levelCount = std::min(level + 1, LevelsPerWorld + 1);
     if (level >= 1 && level <= LevelsPerWorld) {
         int& best = Levelstars[level - 1];
         if (best < stars) {
@@ -208,7 +218,7 @@ void DataController::describe(eng::TypeBuilder<DataController>& t) {
     t.field("UnlockAt", &DataController::UnlockAt);
     t.field("UpgradeCost", &DataController::UpgradeCost);
     t.field("RequiredGems", &DataController::RequiredGems);
-    t.field("Filename", &DataController::Filename);
+    t.saveFileField("Filename", &DataController::Filename);
     t.field("timer", &DataController::timer);
     t.method("SaveDetails", &DataController::SaveDetails);
     t.method("LoadDetails", &DataController::LoadDetails);

@@ -1,12 +1,13 @@
 #include "state/language_file.hpp"
 
 #include <cctype>
-#include <fstream>
 #include <map>
+#include <optional>
 #include <set>
-#include <sstream>
 
+#include "platform/core/json_depth.hpp"
 #include "platform/core/types.hpp"
+#include "platform/storage/atomic_file.hpp"
 
 namespace fk {
 
@@ -18,6 +19,10 @@ bool LanguageFile::isShipped(std::string_view name) {
 
 bool LanguageFile::parse(const std::string& text, LocalizationData& out, std::string& error) {
     out.items.clear();
+    if (!eng::jsonDepthWithin(text)) {
+        error = "nested too deeply";
+        return false;
+    }
     eng::Json doc = eng::Json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         error = "not valid JSON";
@@ -51,15 +56,6 @@ bool LanguageFile::parse(const std::string& text, LocalizationData& out, std::st
 
 namespace {
 
-bool readFile(const std::filesystem::path& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return true;
-}
-
 // A "key" without a letter is a number shown as it stands (in the reader's digits).
 bool isWord(const std::string& key) {
     for (unsigned char c : key)
@@ -88,13 +84,14 @@ std::vector<std::string> LanguageFile::checkTables(const std::filesystem::path& 
     std::map<std::string, std::set<std::string>> tables;
     for (const char* name : Shipped) {
         const std::filesystem::path file = contentDir / "texts" / (std::string(name) + ".json");
-        std::string text, error;
+        std::string error;
         LocalizationData data;
-        if (!readFile(file, text)) {
+        std::optional<std::string> text = eng::readFile(file);
+        if (!text) {
             problems.push_back("texts/" + std::string(name) + ".json: missing");
             continue;
         }
-        if (!parse(text, data, error)) {
+        if (!parse(*text, data, error)) {
             problems.push_back("texts/" + std::string(name) + ".json: " + error);
             continue;
         }
@@ -107,9 +104,9 @@ std::vector<std::string> LanguageFile::checkTables(const std::filesystem::path& 
     for (const char* folder : {"scenes", "templates"}) {
         for (const auto& entry : std::filesystem::directory_iterator(contentDir / folder, ec)) {
             if (entry.path().extension() != ".json") continue;
-            std::string text;
-            if (!readFile(entry.path(), text)) continue;
-            eng::Json doc = eng::Json::parse(text, nullptr, false);
+            std::optional<std::string> text = eng::readFile(entry.path());
+            if (!text) continue;
+            eng::Json doc = eng::Json::parse(*text, nullptr, false);
             if (!doc.is_discarded()) lookedUpKeys(doc, wanted);  // a broken file is the scene check's to report
         }
     }

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "platform/storage/save_care.hpp"
 
 namespace fk {
 
@@ -30,10 +31,28 @@ eng::XmlDocument::LoadResult SaveDocument::load(const std::filesystem::path& fil
     return eng::XmlDocument::loadOrSetAside(file, owner);
 }
 
+eng::XmlDocument::LoadResult SaveDocument::loadOwn(const std::filesystem::path& file, std::string_view owner,
+                                                   std::initializer_list<std::string_view> ownElements) {
+    eng::XmlDocument::LoadResult loaded = load(file, owner);
+    if (loaded.status != eng::XmlDocument::LoadStatus::Loaded) return loaded;
+    bool anyChild = false;
+    for (pugi::xml_node c : loaded.document.root().children()) {
+        if (c.type() != pugi::node_element) continue;
+        anyChild = true;
+        for (std::string_view own : ownElements)
+            if (own == c.name()) return loaded;
+    }
+    if (anyChild) eng::keepCopyOfFile(file, std::string(owner) + ": none of its records are in the file");
+    return loaded;
+}
+
 bool SaveDocument::write(const eng::XmlDocument& document, const std::filesystem::path& file, std::string_view owner) {
     std::string error;
-    if (document.save(file, &error)) return true;
-    eng::logError(owner, ": could not write ", file.string(), ": ", error);
+    if (document.save(file, &error)) {
+        eng::reportWriteSuccess(file);
+        return true;
+    }
+    eng::reportWriteFailure(file, std::string(owner) + ": could not write " + file.string() + ": " + error);
     return false;
 }
 

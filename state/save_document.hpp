@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -25,7 +26,16 @@ struct SaveDocument {
     // document (status Missing or Corrupt); a corrupt file has been set aside.
     static eng::XmlDocument::LoadResult load(const std::filesystem::path& file, std::string_view owner);
 
-    // Writes the whole document over the file; a failure is logged and returned.
+    // As load, for the owner's own reading of its file: a well-formed file whose
+    // root has children but none named in `ownElements` (another file's content,
+    // say a restored state of the wrong kind) is loaded as it is, and a copy of
+    // it is kept beside the corrupt ones first, since the owner will fill it
+    // from memory. An empty root is a normal start and keeps no copy.
+    static eng::XmlDocument::LoadResult loadOwn(const std::filesystem::path& file, std::string_view owner,
+                                                std::initializer_list<std::string_view> ownElements);
+
+    // Writes the whole document over the file; a failure is logged (once per
+    // file until a write succeeds again) and returned.
     static bool write(const eng::XmlDocument& document, const std::filesystem::path& file, std::string_view owner);
 
     // Appends `Time` with the device's local date and time (YYYY-MM-DDTHH:MM:SS).

@@ -49,7 +49,7 @@ void SelectionFilesController::SaveDetails() {
 
 void SelectionFilesController::LoadDetails() {
     const std::string path = MyConstants::pathForDocumentsFile(Filename);
-    XmlDocument::LoadResult loaded = SaveDocument::load(path, Filename);
+    XmlDocument::LoadResult loaded = SaveDocument::loadOwn(path, Filename, {"StatusData", "DailyCount"});
     if (loaded.status != XmlDocument::LoadStatus::Loaded) {
         SaveDetails();
         loaded = SaveDocument::load(path, Filename);
@@ -140,7 +140,7 @@ void SelectionFilesController::describe(eng::TypeBuilder<SelectionFilesControlle
     t.field("earth", &SelectionFilesController::earth);
     t.field("tutorial", &SelectionFilesController::tutorial);
     t.field("gameplayImgs", &SelectionFilesController::gameplayImgs);
-    t.field("Filename", &SelectionFilesController::Filename);
+    t.saveFileField("Filename", &SelectionFilesController::Filename);
     t.method("LoadDetails", &SelectionFilesController::LoadDetails);
     t.method("SaveDetails", &SelectionFilesController::SaveDetails);
     t.method("unlockCity", &SelectionFilesController::unlockCity);

@@ -71,7 +71,7 @@ void TAskFilling::Savetask() {
 
 void TAskFilling::LoadDetails() {
     const std::string path = MyConstants::pathForDocumentsFile(Filename);
-    XmlDocument::LoadResult loaded = SaveDocument::load(path, Filename);
+    XmlDocument::LoadResult loaded = SaveDocument::loadOwn(path, Filename, {"GamePlay"});
     if (loaded.status != XmlDocument::LoadStatus::Loaded) {
         Savetask();
         return;
@@ -100,7 +100,7 @@ void TAskFilling::LoadDetails() {
 
 void TAskFilling::describe(eng::TypeBuilder<TAskFilling>& t) {
     t.field("gameplays", &TAskFilling::gameplays);
-    t.field("Filename", &TAskFilling::Filename);
+    t.saveFileField("Filename", &TAskFilling::Filename);
     t.method("LoadDetails", &TAskFilling::LoadDetails);
     t.method("Savetask", &TAskFilling::Savetask);
 }

@@ -317,7 +317,7 @@ void _TaskManager::reloadText() {
 }
 
 void _TaskManager::describe(eng::TypeBuilder<_TaskManager>& t) {
-    t.field("Filename", &_TaskManager::Filename);
+    t.saveFileField("Filename", &_TaskManager::Filename);
     t.field("fill", &_TaskManager::fill);
     t.field("TaskPopup", &_TaskManager::TaskPopup);
     t.field("contents", &_TaskManager::contents);

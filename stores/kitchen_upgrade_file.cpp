@@ -55,7 +55,11 @@ void KitchenUpgradeFile::Savetask() {
 
 void KitchenUpgradeFile::load(bool mayCreate) {
     refreshPath();
-    Xml::LoadResult loaded = SaveDocument::load(xmlFilePath, Owner);
+    // Any world's element makes the file ours; one without this world's is normal.
+    Xml::LoadResult loaded =
+        mayCreate ? SaveDocument::loadOwn(xmlFilePath, Owner,
+                                          {ElementName, "BakeryStore", "BurgerStore", "SportsStore", "GourmetStore"})
+                  : SaveDocument::load(xmlFilePath, Owner);
     pugi::xml_node element;
     if (loaded.status == Xml::LoadStatus::Loaded) element = Xml::child(loaded.document.root(), ElementName);
     if (!element) {
@@ -174,7 +178,7 @@ void KitchenUpgradeFile::onApplicationPause(bool paused) {
 void KitchenUpgradeFile::onApplicationQuit() { saves.writePending(); }
 
 void KitchenUpgradeFile::describe(eng::TypeBuilder<KitchenUpgradeFile>& t) {
-    t.field("Filename", &KitchenUpgradeFile::Filename);
+    t.saveFileField("Filename", &KitchenUpgradeFile::Filename);
     t.field("ElementName", &KitchenUpgradeFile::ElementName);
     t.field("totalbutton", &KitchenUpgradeFile::totalbutton);
     t.method("LoadDetails", &KitchenUpgradeFile::LoadDetails);

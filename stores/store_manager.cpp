@@ -447,7 +447,7 @@ void StoreManager::describe(eng::TypeBuilder<StoreManager>& t) {
     t.field("buttons", &StoreManager::buttons);
     t.field("xpAnim", &StoreManager::xpAnim);
     t.field("xpAnimParent", &StoreManager::xpAnimParent);
-    t.field("Filename", &StoreManager::Filename);
+    t.saveFileField("Filename", &StoreManager::Filename);
     t.field("pressed", &StoreManager::pressed);
     t.field("normal", &StoreManager::normal);
     t.field("_storescreenManager", &StoreManager::_storescreenManager);

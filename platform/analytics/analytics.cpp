@@ -39,8 +39,10 @@ std::string analyticsJsonLine(const AnalyticsEvent& e) {
     if (e.value) j["value"] = *e.value;
     if (!e.parameters.empty()) {
         nlohmann::ordered_json params = nlohmann::ordered_json::object();
-        for (const auto& [key, value] : e.parameters)
-            std::visit([&params, &key](const auto& v) { params[key] = v; }, value);
+        for (const auto& entry : e.parameters) {
+            const std::string& key = entry.first;
+            std::visit([&params, &key](const auto& v) { params[key] = v; }, entry.second);
+        }
         j["parameters"] = std::move(params);
     }
     if (!e.at.empty()) j["at"] = e.at;
@@ -56,12 +58,20 @@ std::filesystem::path AnalyticsLog::file() {
 
 void AnalyticsLog::record(AnalyticsEvent event) {
     append(event);
+    if (events_.size() >= MaxEventsInMemory)
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(events_.size() - MaxEventsInMemory + 1));
     events_.push_back(std::move(event));
 }
 
 void AnalyticsLog::append(const AnalyticsEvent& event) {
     std::filesystem::path path = file();
     if (path.empty()) return;
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) >= MaxFileBytes && !ec) {
+        std::filesystem::path older = path;
+        older += ".1";
+        std::filesystem::rename(path, older, ec);
+    }
     std::ofstream out(path, std::ios::binary | std::ios::app);
     if (out) {
         out << analyticsJsonLine(event) << '\n';

@@ -9,6 +9,8 @@
 // Game thread only; the dependency check delivers its result there too.
 #pragma once
 
+#include <cstdint>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -41,6 +43,10 @@ std::string analyticsJsonLine(const AnalyticsEvent& event);
 class AnalyticsLog {
 public:
     static constexpr const char* FileName = "analytics.jsonl";
+    // The file is moved to FileName + ".1" (replacing the older one) once it
+    // reaches MaxFileBytes; memory keeps the newest MaxEventsInMemory events.
+    static constexpr std::uintmax_t MaxFileBytes = 1u << 20;
+    static constexpr size_t MaxEventsInMemory = 10000;
 
     // Keeps the event and appends its line to the file. A file that cannot be
     // written costs the file line only: one warning, until writing works again.

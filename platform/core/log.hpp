@@ -2,6 +2,7 @@
 // capture that a test has installed.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -12,6 +13,8 @@ namespace eng {
 enum class LogLevel { Info, Warning, Error };
 
 void writeLog(LogLevel level, const std::string& line);
+// How many error lines have been written since the process started.
+std::size_t loggedErrorCount();
 
 template <class... A>
 std::string concat(const A&... parts) {

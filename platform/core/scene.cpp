@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/core/engine.hpp"
+#include "platform/core/json_depth.hpp"
 #include "platform/core/log.hpp"
 
 namespace eng {
@@ -107,6 +108,18 @@ void ObjectAccess::wakeTree(Object& root) {
     for (size_t i = 0; i < root.children_.size(); ++i)
         if (root.children_[i]->active_) wakeTree(*root.children_[i]);
 }
+
+namespace {
+
+// A scene or template nested deeper than any of ours is refused before the
+// parser (and the loader after it) would recurse that deep.
+Json parseContentJson(const std::string& text) {
+    if (!jsonDepthWithin(text))
+        throw std::runtime_error("nested deeper than " + std::to_string(MaxJsonDepth) + " levels");
+    return Json::parse(text);
+}
+
+}  // namespace
 
 namespace {
 
@@ -318,9 +331,16 @@ void buildObject(SceneManager& mgr, Scene& scene, Object* parent, const Json& j,
         ctx.error("expected an object, got " + j.dump());
         return;
     }
-    std::string name = j.value("name", std::string("Object"));
+    std::string name = "Object";
+    bool badName = j.contains("name") && !j["name"].is_string();
+    if (j.contains("name") && !badName) name = j["name"].get<std::string>();
     std::string outerObject = ctx.object;
     ctx.object = (parent ? parent->path() : std::string()) + "/" + name;
+    if (badName) {
+        ctx.fieldPath = "name";
+        ctx.error("expected a text, got " + j["name"].dump());
+        ctx.fieldPath.clear();
+    }
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), it.key()) == std::end(kObjectKeys))
             ctx.error("unknown key '" + it.key() + "'");
@@ -363,8 +383,14 @@ void buildObject(SceneManager& mgr, Scene& scene, Object* parent, const Json& j,
         if (!comps.is_array()) ctx.error("components must be a list");
         else
             for (const Json& c : comps) {
-                std::string typeName = c.is_object() ? c.value("type", std::string()) : std::string();
+                std::string typeName;
+                if (c.is_object() && c.contains("type") && c["type"].is_string()) typeName = c["type"].get<std::string>();
                 ctx.component = typeName.empty() ? std::string("component") : typeName;
+                if (c.is_object() && c.contains("type") && !c["type"].is_string()) {
+                    ctx.error("type must be a text, got " + c["type"].dump());
+                    ctx.component.clear();
+                    continue;
+                }
                 const TypeInfo* type = registry().find(typeName);
                 if (!type) {
                     ctx.error("unknown type '" + typeName + "'");
@@ -416,7 +442,7 @@ SceneManager::SceneManager(std::filesystem::path contentDir) : contentDir_(std::
     auto text = readText(contentDir_ / "scenes" / "build.json");
     if (text) {
         try {
-            Json j = Json::parse(*text);
+            Json j = parseContentJson(*text);
             for (const auto& n : j.at("scenes")) buildList_.push_back(n.get<std::string>());
         } catch (const std::exception& e) {
             logError("scenes/build.json: ", e.what());
@@ -490,7 +516,7 @@ std::shared_ptr<const SceneLoad> SceneManager::loadInBackground(const std::strin
     pending_->parse = std::async(std::launch::async, [text, name]() -> std::pair<Json, std::string> {
         if (!text) return {Json(), "unknown scene '" + name + "'"};
         try {
-            return {Json::parse(*text), std::string()};
+            return {parseContentJson(*text), std::string()};
         } catch (const std::exception& e) {
             return {Json(), "scenes/" + name + ".json: " + e.what()};
         }
@@ -518,7 +544,7 @@ void SceneManager::commitPending() {
         if (!text) error = "unknown scene '" + p.state->name + "'";
         else {
             try {
-                doc = Json::parse(*text);
+                doc = parseContentJson(*text);
             } catch (const std::exception& e) {
                 error = "scenes/" + p.state->name + ".json: " + e.what();
             }
@@ -593,7 +619,7 @@ Object* SceneManager::templateRoot(const std::string& name) {
     ContentReport report;
     Object* root = nullptr;
     try {
-        Json doc = Json::parse(*text);
+        Json doc = parseContentJson(*text);
         size_t before = templates_->roots_.size();
         buildInto(*templates_, doc, "templates/" + name + ".json", report);
         if (templates_->roots_.size() > before) root = templates_->roots_[before].get();
@@ -629,7 +655,7 @@ ContentReport SceneManager::checkScene(const std::string& name) {
         return report;
     }
     try {
-        Json doc = Json::parse(*text);
+        Json doc = parseContentJson(*text);
         Scene scratch(name, buildIndexOf(name), false);
         buildInto(scratch, doc, "scenes/" + name + ".json", report);
     } catch (const std::exception& e) {
@@ -646,7 +672,7 @@ ContentReport SceneManager::checkTemplate(const std::string& name) {
         return report;
     }
     try {
-        Json doc = Json::parse(*text);
+        Json doc = parseContentJson(*text);
         Scene scratch(name, -1, false);
         buildInto(scratch, doc, "templates/" + name + ".json", report);
     } catch (const std::exception& e) {

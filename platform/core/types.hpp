@@ -17,12 +17,15 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <limits>
+#include <type_traits>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/object.hpp"
@@ -68,10 +71,32 @@ struct ScalarCodec {
             if (j.is_boolean()) { v = j.get<bool>(); return; }
             if (j.is_number_integer()) { v = j.get<int>() != 0; return; }
         } else if constexpr (std::is_integral_v<V> || std::is_enum_v<V>) {
-            if (j.is_number_integer()) { v = static_cast<V>(j.get<long long>()); return; }
-            if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-                v = static_cast<V>(static_cast<long long>(j.get<double>()));
+            // Only whole numbers that fit the field: a value cut to fit would be
+            // another value than the designer wrote.
+            using Limits = std::numeric_limits<std::conditional_t<std::is_enum_v<V>, int, V>>;
+            if (j.is_number_unsigned()) {
+                auto u = j.get<unsigned long long>();
+                if (u <= static_cast<unsigned long long>(Limits::max())) { v = static_cast<V>(u); return; }
+                ctx.error("integer " + j.dump() + " does not fit the field");
                 return;
+            }
+            if (j.is_number_integer()) {
+                auto i = j.get<long long>();
+                if (i >= static_cast<long long>(Limits::min()) &&
+                    (i < 0 || static_cast<unsigned long long>(i) <= static_cast<unsigned long long>(Limits::max()))) {
+                    v = static_cast<V>(i);
+                    return;
+                }
+                ctx.error("integer " + j.dump() + " does not fit the field");
+                return;
+            }
+            if (j.is_number_float()) {
+                double d = j.get<double>();
+                if (std::isfinite(d) && d == std::floor(d) && d >= static_cast<double>(Limits::min()) &&
+                    d < static_cast<double>(Limits::max()) + 1.0) {
+                    v = static_cast<V>(static_cast<long long>(d));
+                    return;
+                }
             }
         } else if constexpr (std::is_floating_point_v<V>) {
             if (j.is_number()) { v = j.get<V>(); return; }
@@ -328,10 +353,32 @@ struct TypeInfo {
     bool isA(const TypeInfo& other) const;
 };
 
+// A name that stays in the folder it is joined to: not empty, not "." or
+// "..", and without a path separator or a NUL.
+inline bool isPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
 template <class T>
 class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    // A text field that names a file in the save folder: anything but a plain
+    // name is a content error, and the field keeps its default.
+    template <class C>
+    void saveFileField(std::string name, std::string C::*member) {
+        field(std::move(name), member);
+        info_.fields.fieldsMutable().back().load = [member](Behaviour& o, const Json& j, LoadContext& ctx) {
+            std::string value = static_cast<T&>(o).*member;
+            FieldCodec<std::string>::load(value, j, ctx);
+            if (!isPlainFileName(value)) {
+                ctx.error("'" + value + "' is not a plain file name");
+                return;
+            }
+            static_cast<T&>(o).*member = value;
+        };
+    }
 
     template <class C, class V>
     void field(std::string name, V C::*member) {

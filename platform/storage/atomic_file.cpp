@@ -64,6 +64,12 @@ bool renameNoReplace(const fs::path& from, const fs::path& to, int& err) {
 
 void injectAtomicWriteFault(AtomicWriteFault fault) { g_fault = fault; }
 
+namespace {
+std::function<void(const fs::path&)> g_observer;
+}
+
+void observeAtomicWrites(std::function<void(const fs::path&)> observer) { g_observer = std::move(observer); }
+
 bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::string* error) {
     const AtomicWriteFault fault = g_fault.exchange(AtomicWriteFault::None);
     const fs::path folder = folderOf(file);
@@ -105,6 +111,7 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::stri
     if (closed != 0) return fail("close", errno);
     if (fault == AtomicWriteFault::Rename) return fail("rename", EIO);
     if (::rename(temp.c_str(), file.c_str()) != 0) return fail("rename", errno);
+    if (g_observer) g_observer(file);
 
     // The folder is not synced: if a crash loses the rename, the old file is
     // still whole, and saves stay cheap enough to make on every change.

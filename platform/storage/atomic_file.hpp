@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,5 +30,9 @@ enum class AtomicWriteFault {
     Rename,    // when the temporary file is about to replace the target
 };
 void injectAtomicWriteFault(AtomicWriteFault fault);
+
+// Test hook: called with the file after each write has replaced it (the
+// moments at which a crash would find something new on disk); empty to stop.
+void observeAtomicWrites(std::function<void(const std::filesystem::path&)> observer);
 
 }  // namespace eng

@@ -8,8 +8,10 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/core/json_depth.hpp"
 #include "platform/core/log.hpp"
 #include "platform/storage/atomic_file.hpp"
+#include "platform/storage/save_care.hpp"
 
 // File format: one JSON object, each key holding a one-member object that names
 // its type: {"volume": {"f": 0.5}, "plays": {"i": 3}, "name": {"s": "Ann"}}.
@@ -89,6 +91,10 @@ void Prefs::load() {
     std::optional<std::string> bytes = readFile(file_);
     if (!bytes) {
         setAsideCorruptFile(file_, "preferences file could not be read");
+        return;
+    }
+    if (!jsonDepthWithin(*bytes)) {
+        setAsideCorruptFile(file_, "preferences file is nested too deeply");
         return;
     }
     Json doc = Json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
@@ -187,9 +193,10 @@ bool Prefs::flush() {
     std::string bytes = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     std::string error;
     if (!writeFileAtomically(file_, bytes, &error)) {
-        logWarning("preferences not saved: ", error);
+        reportWriteFailure(file_, "preferences not saved: " + error);
         return false;
     }
+    reportWriteSuccess(file_);
     dirty_ = false;
     return true;
 }

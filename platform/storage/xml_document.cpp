@@ -8,6 +8,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/storage/atomic_file.hpp"
+#include "platform/storage/save_care.hpp"
 
 namespace eng {
 
@@ -128,6 +129,31 @@ int daysInMonth(int year, int month) {
     return month == 2 && leap ? 29 : days[month - 1];
 }
 
+// The deepest element nesting under `top`, counted without recursion; stops
+// counting once `limit` is passed.
+int nestingDepth(pugi::xml_node top, int limit) {
+    int depth = 0, deepest = 0;
+    pugi::xml_node node = top.first_child();
+    if (!node) return 0;
+    depth = 1;
+    while (node) {
+        if (node.type() == pugi::node_element) deepest = std::max(deepest, depth);
+        if (deepest > limit) return deepest;
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+            if (node == top) return deepest;
+        }
+        if (node) node = node.next_sibling();
+    }
+    return deepest;
+}
+
 }  // namespace
 
 XmlDocument::XmlDocument(std::string_view rootName) { doc_.append_child(std::string(rootName).c_str()); }
@@ -138,9 +164,20 @@ XmlDocument::LoadResult XmlDocument::load(const std::filesystem::path& file) {
     if (!std::filesystem::exists(file, ec)) return result;
 
     result.status = LoadStatus::Corrupt;
+    // A save file is small and shallow; anything far past that is not ours, and
+    // writing it back (indented) would grow with the square of its depth.
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > MaxSaveFileBytes) {
+        result.error = "file is larger than " + std::to_string(MaxSaveFileBytes) + " bytes";
+        return result;
+    }
     std::optional<std::string> bytes = readFile(file);
     if (!bytes) {
         result.error = "file could not be read";
+        return result;
+    }
+    if (bytes->size() > MaxSaveFileBytes) {
+        result.error = "file is larger than " + std::to_string(MaxSaveFileBytes) + " bytes";
         return result;
     }
     pugi::xml_parse_result parsed = result.document.doc_.load_buffer(bytes->data(), bytes->size());
@@ -156,6 +193,11 @@ XmlDocument::LoadResult XmlDocument::load(const std::filesystem::path& file) {
     for (pugi::xml_node c : result.document.doc_.children()) roots += c.type() == pugi::node_element;
     if (roots != 1) {
         result.error = "more than one root element";
+        result.document = XmlDocument();
+        return result;
+    }
+    if (nestingDepth(result.document.doc_, MaxSaveDepth) > MaxSaveDepth) {
+        result.error = "elements nested deeper than " + std::to_string(MaxSaveDepth) + " levels";
         result.document = XmlDocument();
         return result;
     }

@@ -43,7 +43,7 @@ struct Fillers : Station {
             f["greenbar"] = g + "/Bar/Fill";
             f["colaParticle"] = g + "/Pour";
             for (auto& [key, value] : extra.items()) f[key] = value;
-            json fillerComponents = {f};
+            json fillerComponents = json::array({f});
             if (type == "GourmetTea") fillerComponents.push_back({{"type", "Animator"}});
             json children = {
                 plate("Cup", 0),
@@ -52,7 +52,7 @@ struct Fillers : Station {
                 {{"name", "Lamps"}, {"children", {{{"name", "Red"}}, {{"name", "Green"}, {"active", false}}, {{"name", "Glass"}, {"active", false}}}}},
                 {{"name", "Filler"}, {"components", fillerComponents}}};
             json item = {{"type", "_IngredientDetail"}, {"id", 5}, {"Name", "ITEM_B_COLAMACHINE"}, {"Timer", timer}};
-            all.push_back({{"name", "L" + std::to_string(k)}, {"components", {item}}, {"children", children}});
+            all.push_back({{"name", "L" + std::to_string(k)}, {"components", json::array({item})}, {"children", children}});
         }
         add(group("Machine", all));
         add(tutorial(3));

@@ -105,6 +105,24 @@ TEST_F(Analytics, TheFileIsAppendedAcrossRunsAndClearingForgetsOnlyTheMemory) {
     EXPECT_NE(lines[1].find("\"second run\""), std::string::npos);
 }
 
+TEST_F(Analytics, TheFileAndTheMemoryStayBoundedOverALongRun) {
+    TestDriver d(options());
+    // Seeded past the file's limit, as by many earlier runs.
+    std::ofstream(logFile(), std::ios::binary) << std::string(AnalyticsLog::MaxFileBytes, 'x') << '\n';
+    const size_t events = AnalyticsLog::MaxEventsInMemory + 5;
+    for (size_t i = 0; i < events; ++i) CustomAnalytics::customEvent("event " + std::to_string(i));
+    ASSERT_EQ(analytics().events().size(), AnalyticsLog::MaxEventsInMemory);
+    EXPECT_EQ(analytics().events().front().name, "event 5") << "the oldest go first";
+    EXPECT_EQ(analytics().events().back().name, "event " + std::to_string(events - 1));
+    std::filesystem::path older = logFile();
+    older += ".1";
+    ASSERT_TRUE(std::filesystem::exists(older)) << "the full file was moved aside";
+    EXPECT_LT(std::filesystem::file_size(logFile()), AnalyticsLog::MaxFileBytes);
+    auto lines = fileLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("\"event " + std::to_string(events - 1) + "\""), std::string::npos);
+}
+
 TEST_F(Analytics, AFileThatCannotBeWrittenIsLoggedOnceAndTheEventsStayInMemory) {
     TestDriver d(options());
     std::filesystem::create_directories(logFile());  // a folder where the file should be

@@ -1,6 +1,10 @@
 // Scene files, loading, templates and copies, and the content check.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/core/content_check.hpp"
@@ -186,6 +190,114 @@ TEST(ContentCheck, RealContentIsClean) {
     TestDriver d(testing_support::gameContent());
     ContentReport r = checkAllContent(d.engine());
     for (const auto& e : r.errors) ADD_FAILURE() << e;
+}
+
+// A content folder of hostile files written by a test, removed afterwards.
+class HostileContent {
+public:
+    HostileContent() {
+        dir_ = std::filesystem::temp_directory_path() / ("fk-hostile-" + std::to_string(::getpid()) + "-" +
+                                                         std::to_string(counter_++));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "scenes");
+        std::filesystem::create_directories(dir_ / "templates");
+        write("scenes/build.json", R"({"scenes": []})");
+    }
+    ~HostileContent() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+    DriverOptions options() const {
+        DriverOptions o = testing_support::testContent();
+        o.contentDir = dir_;
+        return o;
+    }
+
+private:
+    static inline int counter_ = 0;
+    std::filesystem::path dir_;
+};
+
+std::string nestedChildren(int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
+
+TEST(SceneFile, HostileValuesAreContentErrorsThatNameTheFileObjectAndField) {
+    struct Case {
+        const char* scene;
+        std::string text;
+        std::vector<const char*> fragments;
+    };
+    const std::vector<Case> cases = {
+        {"TypeNotText", R"({"objects": [{"name": "Root", "components": [{"type": 5}]}]})",
+         {"scenes/TypeNotText.json", "object /Root", "type must be a text"}},
+        {"NameNotText", R"({"objects": [{"name": ["Root"], "components": []}]})",
+         {"scenes/NameNotText.json", "field name", "expected a text"}},
+        {"HugeInteger", R"({"objects": [{"name": "Root", "components": [{"type": "TestHolder", "count": 1099511627776}]}]})",
+         {"scenes/HugeInteger.json", "object /Root", "field count", "does not fit"}},
+        {"HugeUnsigned", R"({"objects": [{"name": "Root", "components": [{"type": "TestHolder", "count": 18446744073709551615}]}]})",
+         {"scenes/HugeUnsigned.json", "field count", "does not fit"}},
+        {"HugeFloat", R"({"objects": [{"name": "Root", "components": [{"type": "TestHolder", "count": 1e300}]}]})",
+         {"scenes/HugeFloat.json", "field count", "expected an integer"}},
+        {"NegativeFloat", R"({"objects": [{"name": "Root", "components": [{"type": "TestHolder", "count": -3e12}]}]})",
+         {"scenes/NegativeFloat.json", "field count", "expected an integer"}},
+        {"Deep", nestedChildren(50000), {"scenes/Deep.json", "nested deeper"}},
+    };
+    HostileContent content;
+    for (const Case& c : cases) content.write(std::string("scenes/") + c.scene + ".json", c.text);
+    TestDriver d(content.options());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        ContentReport r = d.engine().scenes().checkScene(c.scene);
+        bool found = false;
+        for (const auto& e : r.errors) {
+            bool all = true;
+            for (const char* f : c.fragments) all = all && e.find(f) != std::string::npos;
+            found = found || all;
+        }
+        EXPECT_TRUE(found) << (r.errors.empty() ? std::string("no errors") : r.errors[0]);
+        // In play the same file is a logged error, never the end of the game.
+        LogCapture log;
+        auto load = d.engine().scenes().load(c.scene);
+        d.step();
+        EXPECT_TRUE(load->done);
+        EXPECT_TRUE(log.contains(c.fragments[0]));
+        Object* root = d.find("/Root");
+        Holder* h = root ? root->get<Holder>() : nullptr;
+        if (h) {
+            EXPECT_EQ(h->count, 0) << "a value that does not fit is not cut";
+        }
+    }
+}
+
+TEST(ContentCheck, EveryFileItReadsFailsTheCheckWhenItIsWrong) {
+    HostileContent content;
+    content.write("scenes/build.json", R"({"scenes": ["Here", 7, "Gone"]})");
+    content.write("scenes/Here.json", R"({"objects": [{"name": "Root", "template": "LoopA"}]})");
+    content.write("templates/LoopA.json", R"({"object": {"name": "A", "children": [{"template": "LoopB"}]}})");
+    content.write("templates/LoopB.json", R"({"object": {"name": "B", "children": [{"template": "LoopA"}]}})");
+    content.write("sorting_layers.json", R"({"layers": "Default"})");
+    content.write("fonts.json", R"({"fonts": {"sans": "no-such-font.ttf", "odd": 3}, "fallback": ["serif"]})");
+    TestDriver d(content.options());
+    LogCapture log;
+    ContentReport r = checkAllContent(d.engine());
+    EXPECT_TRUE(anyLine(r, {"scenes/build.json", "7", "not a name"}));
+    EXPECT_TRUE(anyLine(r, {"scenes/build.json", "'Gone' has no file"}));
+    EXPECT_TRUE(anyLine(r, {"sorting_layers.json"}));
+    EXPECT_TRUE(anyLine(r, {"fonts.json", "'sans'", "no-such-font.ttf"}));
+    EXPECT_TRUE(anyLine(r, {"fonts.json", "'odd'", "needs a file name"}));
+    EXPECT_TRUE(anyLine(r, {"fonts.json", "serif"}));
+    EXPECT_TRUE(log.contains("refers to itself"));
+    EXPECT_TRUE(anyLine(r, {"problem(s) logged during the check"})) << "the cycle fails the check too";
+
+    content.write("scenes/build.json", "{\"scenes\": [");
+    EXPECT_TRUE(anyLine(checkAllContent(d.engine()), {"scenes/build.json", "not a JSON object"}));
 }
 
 TEST(SampleScene, SpawnsCopiesOnATimerRunsARoutineAndTakesTaps) {

@@ -16,6 +16,7 @@
 #include "platform/core/log.hpp"
 #include "platform/storage/atomic_file.hpp"
 #include "platform/storage/prefs.hpp"
+#include "platform/storage/save_care.hpp"
 #include "platform/storage/save_folder.hpp"
 #include "platform/storage/xml_document.hpp"
 
@@ -591,10 +592,29 @@ TEST_P(XmlCorruptFile, IsReportedAndCanBeSetAside) {
     EXPECT_EQ(XmlDocument::load(file).status, Status::Loaded);
 }
 
+// Well-formed, but nested deeper than any save (written back indented, it
+// would grow with the square of its depth), or larger than any save.
+std::string nestedElements(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<a>";
+    for (int i = 0; i < depth; ++i) text += "</a>";
+    return text;
+}
+std::string oversizedSave() {
+    return "<save>" + std::string(eng::MaxSaveFileBytes, ' ') + "</save>";
+}
+
 INSTANTIATE_TEST_SUITE_P(Contents, XmlCorruptFile,
                          ::testing::Values("", "  \n\t", "<?xml version=\"1.0\"?>", "<save><kitchen id=\"1\">",
                                            "<save></wrong>", "<save gold=10/>", "plain text", "<a/><b/>",
-                                           "<save><a></save>"));
+                                           "<save><a></save>", nestedElements(eng::MaxSaveDepth + 1),
+                                           nestedElements(100000), oversizedSave()));
+
+TEST(XmlDocument, ASaveAsDeepAsTheLimitStillLoads) {
+    TempFolder dir;
+    writeRaw(dir / "save.xml", nestedElements(eng::MaxSaveDepth));
+    EXPECT_EQ(XmlDocument::load(dir / "save.xml").status, Status::Loaded);
+}
 
 TEST(XmlDocument, ParseErrorSaysWhere) {
     TempFolder dir;
@@ -891,4 +911,74 @@ TEST(XmlTextForms, NumbersRoundTripExactlyThroughAFile) {
         ++i;
     }
     EXPECT_EQ(i, floats.size());
+}
+
+// ---- care of the save folder ----------------------------------------------
+
+TEST(SaveCare, AKeptCopyLeavesTheFileWhereItIsWithItsBytes) {
+    TempFolder dir;
+    writeRaw(dir / "Task.dat", "<item><Currency/></item>");
+    eng::LogCapture log;
+    fs::path copy = eng::keepCopyOfFile(dir / "Task.dat", "not a task file");
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(setAsideFiles(dir, "Task.dat"), std::vector<fs::path>{copy});
+    EXPECT_EQ(eng::readFile(copy), eng::readFile(dir / "Task.dat"));
+    EXPECT_TRUE(log.contains("not a task file")) << logText(log);
+    // The same bytes again keep no second copy; new bytes in the same second
+    // get their own name.
+    log.clear();
+    EXPECT_EQ(eng::keepCopyOfFile(dir / "Task.dat", "again"), copy);
+    EXPECT_TRUE(log.lines().empty()) << logText(log);
+    writeRaw(dir / "Task.dat", "<item><Other/></item>");
+    fs::path second = eng::keepCopyOfFile(dir / "Task.dat", "again");
+    EXPECT_NE(second, copy);
+    EXPECT_EQ(setAsideFiles(dir, "Task.dat").size(), 2u);
+}
+
+TEST(SaveCare, ClaimingTheFolderRemovesOnlyTheTemporaryFilesOfCutWrites) {
+    TempFolder dir;
+    for (const char* name : {"Currency.dat.tmp-4242-0", "prefs.json.tmp-17-305", "Currency.dat", "prefs.json",
+                             "Currency.dat.journal", "notes.tmp-1", "my.tmp-1-x", "Task.dat.corrupt-20240101-000000"})
+        writeRaw(dir / name, "x");
+    std::string error;
+    auto lock = eng::SaveFolderLock::acquire(dir.path(), error);
+    ASSERT_TRUE(lock) << error;
+    std::set<std::string> left = dir.names();
+    left.erase(".lock");
+    EXPECT_EQ(left, (std::set<std::string>{"Currency.dat", "prefs.json", "Currency.dat.journal", "notes.tmp-1",
+                                           "my.tmp-1-x", "Task.dat.corrupt-20240101-000000"}));
+}
+
+TEST(SaveCare, ASecondGameOnTheSameFolderIsRefusedUntilTheFirstLetsGo) {
+    TempFolder dir;
+    std::string error;
+    auto first = eng::SaveFolderLock::acquire(dir.path(), error);
+    ASSERT_TRUE(first) << error;
+    writeRaw(dir / "Currency.dat.tmp-1-1", "the first game's write under way");
+    auto second = eng::SaveFolderLock::acquire(dir.path(), error);
+    EXPECT_FALSE(second);
+    EXPECT_NE(error.find("another copy of the game"), std::string::npos) << error;
+    EXPECT_TRUE(fs::exists(dir / "Currency.dat.tmp-1-1")) << "the refused game touches nothing";
+    first.reset();
+    EXPECT_TRUE(eng::SaveFolderLock::acquire(dir.path(), error)) << error;
+}
+
+TEST(SaveCare, AFailingFileIsReportedOnceUntilAWriteOfItSucceeds) {
+    TempFolder dir;
+    const fs::path folder = dir / "gone";
+    eng::Prefs prefs(folder / "prefs.json");
+    eng::LogCapture log;
+    for (int frame = 0; frame < 5; ++frame) {
+        prefs.setInt("coins", frame);
+        EXPECT_FALSE(prefs.flush());
+    }
+    EXPECT_EQ(log.lines().size(), 1u) << logText(log);
+    fs::create_directories(folder);
+    EXPECT_TRUE(prefs.flush());
+    fs::remove_all(folder);
+    log.clear();
+    prefs.setInt("coins", 9);
+    EXPECT_FALSE(prefs.flush());
+    EXPECT_FALSE(prefs.flush());
+    EXPECT_EQ(log.lines().size(), 1u) << "failing again is said again, once: " << logText(log);
 }

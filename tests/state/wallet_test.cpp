@@ -3,7 +3,10 @@
 // saved, restarts, and files that cannot be read.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
 #include <regex>
+#include <vector>
 
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -215,6 +218,148 @@ TEST(Wallet, APaymentWithNoWalletInTheSceneGoesThroughTheFile) {
     EXPECT_TRUE(log.contains("no wallet"));
     EXPECT_EQ(valuesOf(*startWallet(d)), (WalletValues{1, 50, 10, 40, 3}));
 }
+
+// The save folder's files at one moment (temporary files left out).
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot snapshotOf(const std::filesystem::path& folder) {
+    Snapshot files;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        std::string name = e.path().filename().string();
+        if (name.find(".tmp-") != std::string::npos) continue;
+        if (auto bytes = eng::readFile(e.path())) files[name] = *bytes;
+    }
+    return files;
+}
+
+void restore(const Snapshot& files, const std::filesystem::path& folder) {
+    for (const auto& [name, bytes] : files) ASSERT_TRUE(eng::writeFileAtomically(folder / name, bytes));
+}
+
+TEST(Wallet, ACrashAtAnyWriteOfALevelUpLeavesAWalletTheGameHad) {
+    // Level 1 with 0 XP, then 130 XP: the Part's double level-up. Stored on
+    // the way: {1, 50, 0} before, {2, 75, 80} after the first rise, {3, 125, 5}
+    // after the reload's rise; a load of the middle one rises again.
+    const WalletValues before{1, 50, 0, 0, 0}, after{3, 125, 5, 150, 6};
+    TempFolder folder;
+    std::vector<Snapshot> moments;
+    {
+        eng::TestDriver d(savedIn(folder.path()));
+        CurrencyController* wallet = startWallet(d);
+        wallet->CurrentExperienceLevel = 1;
+        wallet->SaveDetails();
+        d.step();
+        eng::observeAtomicWrites([&](const std::filesystem::path&) { moments.push_back(snapshotOf(folder.path())); });
+        wallet->Updatexp(130);
+        eng::observeAtomicWrites({});
+        moments.push_back(snapshotOf(folder.path()));
+        ASSERT_EQ(valuesOf(*wallet), after);
+    }
+    ASSERT_GE(moments.size(), 4u);
+    for (size_t i = 0; i < moments.size(); ++i) {
+        TempFolder crashed;
+        restore(moments[i], crashed.path());
+        eng::TestDriver d(savedIn(crashed.path()));
+        WalletValues loaded = valuesOf(*startWallet(d));
+        EXPECT_TRUE(loaded == before || loaded == after) << "after write " << i << ": " << loaded;
+    }
+}
+
+TEST(Wallet, AJournalLeftByACrashIsFinishedButARestoredFileWins) {
+    const std::string journal =
+        "<item><Currency TargetExperienceLevel=\"75\" TotalCurrency=\"50\" TotalGems=\"3\" "
+        "CurrentExperienceLevel=\"2\" TotalXp=\"24\"/></item>";
+    const std::string older =
+        "<item><Currency TargetExperienceLevel=\"50\" TotalCurrency=\"0\" TotalGems=\"0\" "
+        "CurrentExperienceLevel=\"1\"/></item>";
+    const std::string restored =
+        "<item><Currency TargetExperienceLevel=\"200\" TotalCurrency=\"900\" TotalGems=\"40\" "
+        "CurrentExperienceLevel=\"5\"/></item>";
+    {
+        // The wallet file was not replaced yet: the journal's wallet is loaded.
+        TempFolder folder;
+        ASSERT_TRUE(eng::writeFileAtomically(folder.path() / "Currency.dat", older));
+        ASSERT_TRUE(eng::writeFileAtomically(folder.path() / "Currency.dat.journal", journal));
+        eng::TestDriver d(savedIn(folder.path()));
+        EXPECT_EQ(valuesOf(*startWallet(d)), (WalletValues{2, 75, 24, 50, 3}));
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "Currency.dat.journal"));
+        EXPECT_EQ(d.engine().prefs().getInt("TotalXp", -1), 24);
+    }
+    {
+        // A state restored over the wallet file after the journal was written.
+        TempFolder folder;
+        ASSERT_TRUE(eng::writeFileAtomically(folder.path() / "Currency.dat.journal", journal));
+        ASSERT_TRUE(eng::writeFileAtomically(folder.path() / "Currency.dat", restored));
+        auto stamp = std::filesystem::last_write_time(folder.path() / "Currency.dat.journal");
+        std::filesystem::last_write_time(folder.path() / "Currency.dat", stamp + std::chrono::seconds(5));
+        eng::TestDriver d(savedIn(folder.path()));
+        EXPECT_EQ(valuesOf(*startWallet(d)), (WalletValues{5, 200, 0, 900, 40}));
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "Currency.dat.journal"));
+    }
+}
+
+TEST(Wallet, TheFullResetLeavesNoJournal) {
+    TempFolder folder;
+    ASSERT_TRUE(eng::writeFileAtomically(folder.path() / "Currency.dat.journal", "<item><Currency/></item>"));
+    eng::TestDriver d(savedIn(folder.path()));
+    CurrencyController* wallet = startWallet(d);
+    wallet->UpdateCurrency(10);
+    wallet->Reset();
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Currency.dat.journal"));
+    EXPECT_EQ(valuesOf(*wallet), (WalletValues{0, 50, 0, 0, 0}));
+}
+
+struct RangeCase {
+    const char* name;
+    const char* attributes;  // of the saved `Currency`
+    int xp;                  // saved "TotalXp"
+    WalletValues loaded;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* out) { *out << c.name; }
+
+class WalletRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(WalletRange, ValuesNearTheLimitsAreKeptInRangeAndLevelUpsDoNotOverflow) {
+    const RangeCase& c = GetParam();
+    TempFolder folder;
+    ASSERT_TRUE(eng::writeFileAtomically(folder.path() / "Currency.dat",
+                                         std::string("<item><Currency ") + c.attributes + "/></item>"));
+    {
+        eng::Prefs prefs(folder.path() / "prefs.json");
+        prefs.setInt("TotalXp", c.xp);
+    }
+    {
+        eng::TestDriver d(savedIn(folder.path()));
+        eng::LogCapture log;
+        CurrencyController* wallet = startWallet(d);
+        EXPECT_EQ(valuesOf(*wallet), c.loaded);
+        // A level-up and payments on top stay in range, and so does the next load.
+        wallet->Updatexp(wallet->TargetExperienceLevel);
+        wallet->UpdateCurrency(2147483647);
+        wallet->UpdateGems(-2147483647);
+        wallet->SpendGems(2147483647);
+        EXPECT_GE(wallet->TotalCurrency(), 0);
+        EXPECT_LE(wallet->TotalGems(), 0);
+        EXPECT_GE(wallet->CurrentExperienceLevel, 0);
+    }
+    eng::TestDriver restarted(savedIn(folder.path()));
+    CurrencyController* again = startWallet(restarted);
+    EXPECT_GT(again->TotalCurrency(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WalletRange,
+    ::testing::Values(
+        RangeCase{"near_the_top",
+                  "TargetExperienceLevel=\"2147483647\" TotalCurrency=\"2147483600\" TotalGems=\"2147483647\" "
+                  "CurrentExperienceLevel=\"2147483647\"",
+                  2147483647, WalletValues{1 << 30, 1 << 30, 0, 1 << 30, 1 << 30}},
+        RangeCase{"negative_coins_and_gems_read_as_they_are",
+                  "TargetExperienceLevel=\"50\" TotalCurrency=\"-20\" TotalGems=\"-3\" "
+                  "CurrentExperienceLevel=\"-4\"",
+                  10, WalletValues{0, 50, 10, -20, -3}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Wallet, ThePublishedWalletReadsEmptyOnceItsObjectIsGone) {
     eng::TestDriver d(testing_support::gameContent());

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         WonLevel{"AnOlderLevelKeepsTheCount", 6, 2, 0, 1, 6, 1, 1, 0, 0, false},
         WonLevel{"TheLastLevelOpensANumber41", 40, 40, 0, 1, 41, 1, 1, 0, 0, false},
         WonLevel{"LevelZeroHasNoStars", 1, 0, 0, 3, 1, -1, 0, 0, 0, false},
-        WonLevel{"PastTheLastLevelOnlyTheCountMoves", 41, 41, 0, 2, 42, -1, 0, 0, 0, false}),
+        WonLevel{"PastTheLastLevelTheCountReadsBackAs41", 41, 41, 0, 2, 41, -1, 0, 0, 0, false}),
     [](const ::testing::TestParamInfo<WonLevel>& info) { return std::string(info.param.name); });
 
 TEST_F(WorldRecords, TheChestPaysHalfItsEarningsIntoTheWalletAtOnce) {
@@ -272,6 +272,16 @@ TEST_F(WorldRecords, LoadingBoundsWhatTheFileHolds) {
     EXPECT_EQ(record.CupcakeCount, 8) << "a missing attribute keeps its default";
     EXPECT_EQ((std::vector<int>(record.Levelstars.begin(), record.Levelstars.begin() + 6)),
               (std::vector<int>{3, 3, 0, 0, 2, 0}));
+}
+
+TEST_F(WorldRecords, AnOpenedLevelCountOutsideOneTo41ReadsAsTheNearest) {
+    for (auto [saved, read] : {std::pair{"99999", 41}, std::pair{"41", 41}, std::pair{"0", 1}, std::pair{"-7", 1}}) {
+        writeText(folder.path() / "GamePlayData.dat",
+                  std::string("<item><Burger><Data LevelCount=\"") + saved + "\"/></Burger></item>");
+        eng::TestDriver d(savedIn(folder.path()));
+        loadScreen(d);
+        EXPECT_EQ(burger().levelCount, read) << saved;
+    }
 }
 
 TEST_F(WorldRecords, CheckKeepsEachRecordActiveForItsWorld) {
