@@ -89,9 +89,10 @@ void ParticleSystem::drawWorld(const WorldView& view, DrawList& out) {
         texture_ = sprite.empty() ? std::string() : engine().assetPath("picture", sprite.name).string();
         if (!sprite.empty() && texture_.empty()) logWarning("particles on ", object().path(), ": no picture '", sprite.name, "'");
     }
-    DrawBatch batch;
+    DrawBatch& batch = out.next();
     batch.texture.file = texture_;
-    batch.source = object().path();
+    batch.texture.bitmap.reset();
+    if (batch.origin.get() != &object()) batch.origin.reset(&object());
     batch.vertices.reserve(particles_.size() * 4);
     batch.indices.reserve(particles_.size() * 6);
     for (const auto& p : particles_) {
@@ -106,7 +107,6 @@ void ParticleSystem::drawWorld(const WorldView& view, DrawList& out) {
         batch.vertices.push_back({{at.x - half, at.y + half}, {0, 1}, c});
         for (int k : {0, 1, 2, 0, 2, 3}) batch.indices.push_back(first + k);
     }
-    out.add(std::move(batch));
 }
 
 void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {

@@ -27,6 +27,9 @@ SortingLayers& sortingLayers();
 // Base of everything drawn in the world: its place in the draw order.
 class Renderer : public Behaviour {
 public:
+    static constexpr BehaviourKind kKind = BehaviourKind::Renderer;
+    using KindClass = Renderer;
+    Renderer() { markKind(kKind); }
     std::string sortingLayer = "Default";
     int sortingOrder = 0;
     // Larger keys are drawn later (on top).

@@ -10,17 +10,54 @@ uint64_t Bitmap::nextId() {
     return id++;
 }
 
-void DrawList::quad(const TextureRef& tex, const Vec2 corners[4], const Vec2 uvs[4], Color color, const std::string& source) {
-    DrawBatch b;
-    b.texture = tex;
-    b.source = source;
-    for (int i = 0; i < 4; ++i) b.vertices.push_back({corners[i], uvs[i], color});
-    b.indices = {0, 1, 2, 0, 2, 3};
-    if (!clips_.empty()) {
-        b.clipped = true;
-        b.clip = clips_.back();
+void DrawList::clear() {
+    // Reversed, so that next() hands them out in the order they were used.
+    for (auto it = batches_.rbegin(); it != batches_.rend(); ++it) spare_.push_back(std::move(*it));
+    batches_.clear();
+    clips_.clear();
+}
+
+DrawBatch& DrawList::next() {
+    if (spare_.empty()) {
+        batches_.emplace_back();
+    } else {
+        batches_.push_back(std::move(spare_.back()));
+        spare_.pop_back();
     }
-    batches_.push_back(std::move(b));
+    DrawBatch& b = batches_.back();
+    b.vertices.clear();
+    b.indices.clear();
+    b.label.clear();
+    b.clipped = !clips_.empty();
+    b.clip = clips_.empty() ? Rect{} : clips_.back();
+    return b;
+}
+
+void DrawList::dropLast() {
+    if (batches_.empty()) return;
+    spare_.push_back(std::move(batches_.back()));
+    batches_.pop_back();
+}
+
+void DrawList::fillQuad(DrawBatch& b, const Vec2 corners[4], const Vec2 uvs[4], Color color) {
+    for (int i = 0; i < 4; ++i) b.vertices.push_back({corners[i], uvs[i], color});
+    b.indices.insert(b.indices.end(), {0, 1, 2, 0, 2, 3});
+}
+
+void DrawList::quad(const TextureRef& tex, const Vec2 corners[4], const Vec2 uvs[4], Color color, const std::string& label) {
+    DrawBatch& b = next();
+    b.texture = tex;
+    b.origin.reset();
+    b.label = label;
+    fillQuad(b, corners, uvs, color);
+}
+
+void DrawList::pictureQuad(const std::string& pictureFile, const Vec2 corners[4], const Vec2 uvs[4], Color color, const Object& origin) {
+    DrawBatch& b = next();
+    b.texture.file = pictureFile;  // into the string's old buffer
+    b.texture.bitmap.reset();
+    if (b.origin.get() != &origin) b.origin.reset(const_cast<Object*>(&origin));
+    fillQuad(b, corners, uvs, color);
 }
 
 void DrawList::pushClip(Rect screen) {
@@ -52,7 +89,8 @@ void unregisterDrawSource(DrawSource* source) { std::erase(sources(), source); }
 
 void buildDrawList(Engine& engine, DrawList& out) {
     out.clear();
-    std::vector<DrawSource*> ordered = sources();
+    static std::vector<DrawSource*> ordered;
+    ordered = sources();
     std::stable_sort(ordered.begin(), ordered.end(), [](DrawSource* a, DrawSource* b) { return a->drawLayer() < b->drawLayer(); });
     for (DrawSource* s : ordered) s->draw(engine, out);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/math.hpp"
+#include "platform/core/object.hpp"
 
 namespace eng {
 
@@ -43,14 +44,26 @@ struct DrawBatch {
     std::vector<int> indices;  // triangles
     bool clipped = false;
     Rect clip;                 // screen pixels, x,y top-left corner here
-    std::string source;        // path of the object that drew it (tests, debugging)
+    Ref<Object> origin;        // the object that drew it, or
+    std::string label;         // a name for what drew it when no object did
+    // The path of the object that drew it, or the label (tests, debugging).
+    std::string source() const { return origin ? origin->path() : label; }
 };
 
+// Batches and their vertex and index storage are kept from frame to frame: a
+// frame's batches reuse the previous frame's in the same order, so building a
+// steady picture allocates nothing.
 class DrawList {
 public:
-    void clear() { batches_.clear(); }
+    void clear();
+    // A fresh batch at the end, empty, clipped by the current clip; its vectors
+    // keep the capacity of an earlier frame's batch.
+    DrawBatch& next();
+    // Takes back the last batch (one that turned out to have nothing to draw).
+    void dropLast();
     // A quad from four corners (top-left, top-right, bottom-right, bottom-left).
-    void quad(const TextureRef& tex, const Vec2 corners[4], const Vec2 uvs[4], Color color, const std::string& source);
+    void quad(const TextureRef& tex, const Vec2 corners[4], const Vec2 uvs[4], Color color, const std::string& label);
+    void pictureQuad(const std::string& pictureFile, const Vec2 corners[4], const Vec2 uvs[4], Color color, const Object& origin);
     void add(DrawBatch batch) { batches_.push_back(std::move(batch)); }
     // Clipping applies to batches added while it is pushed (scroll views).
     void pushClip(Rect screen);
@@ -61,7 +74,10 @@ public:
     std::vector<DrawBatch>& batches() { return batches_; }
 
 private:
+    void fillQuad(DrawBatch& b, const Vec2 corners[4], const Vec2 uvs[4], Color color);
+
     std::vector<DrawBatch> batches_;
+    std::vector<DrawBatch> spare_;  // last batch first out
     std::vector<Rect> clips_;
 };
 

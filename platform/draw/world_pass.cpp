@@ -38,6 +38,8 @@ struct Level {
 // Keys live in one shared array, reused frame after frame.
 struct Item {
     Renderer* renderer;
+    SpriteRenderer* sprite;        // or
+    WorldDrawable* drawable;
     uint32_t keyStart, keyLength;  // outermost group first, the renderer itself last
 };
 
@@ -77,8 +79,8 @@ public:
                                                 keys + b.keyStart + b.keyLength);
         });
         for (const Item& item : items_) {
-            if (auto* s = dynamic_cast<SpriteRenderer*>(item.renderer)) drawSprite(*s, out);
-            else if (auto* d = dynamic_cast<WorldDrawable*>(item.renderer)) d->drawWorld(view_, out);
+            if (item.sprite) drawSprite(*item.sprite, out);
+            else item.drawable->drawWorld(view_, out);
         }
     }
 
@@ -87,7 +89,7 @@ private:
         if (!o.activeSelf()) return;
         bool grouped = false;
         for (const auto& b : o.behaviours())
-            if (auto* g = dynamic_cast<SortingGroup*>(b.get()); g && g->enabled()) {
+            if (auto* g = b->as<SortingGroup>(); g && g->enabled()) {
                 groups_.push_back({sortingLayers().indexOf(g->sortingLayer), g->sortingOrder, counter++});
                 grouped = true;
                 break;
@@ -95,13 +97,16 @@ private:
         for (const auto& b : o.behaviours()) {
             int index = counter++;
             if (!b->enabled()) continue;
-            if (auto* r = dynamic_cast<Renderer*>(b.get())) {
-                if (!dynamic_cast<SpriteRenderer*>(r) && !dynamic_cast<WorldDrawable*>(r)) continue;
-                Item item{r, static_cast<uint32_t>(keys_.size()), static_cast<uint32_t>(groups_.size() + 1)};
+            if (auto* r = b->as<Renderer>()) {
+                // Only the few renderers that are not sprites pay for a cast.
+                SpriteRenderer* sprite = r->as<SpriteRenderer>();
+                WorldDrawable* drawable = sprite ? nullptr : dynamic_cast<WorldDrawable*>(r);
+                if (!sprite && !drawable) continue;
+                Item item{r, sprite, drawable, static_cast<uint32_t>(keys_.size()), static_cast<uint32_t>(groups_.size() + 1)};
                 keys_.insert(keys_.end(), groups_.begin(), groups_.end());
                 keys_.push_back({sortingLayers().indexOf(r->sortingLayer), r->sortingOrder, index});
                 items_.push_back(item);
-            } else if (auto* m = dynamic_cast<SpriteMask*>(b.get())) {
+            } else if (auto* m = b->as<SpriteMask>()) {
                 Rect world = m->bounds();
                 if (world.w > 0 && world.h > 0) masks_.push_back({screenRectOf(view_, world)});
             }
@@ -124,18 +129,16 @@ private:
         }
         Rect box{x0, y0, x1 - x0, y1 - y0}, onScreen;
         if (!intersect(box, {0, 0, view_.screen.x, view_.screen.y}, onScreen)) return;  // off screen
-        TextureRef tex;
-        tex.file = s.info().file;
-        std::string source = s.object().path();
+        const std::string& file = s.info().file;
         if (s.maskInteraction != SpriteMaskInteraction::VisibleInsideMask) {
-            out.quad(tex, px, uv, s.color, source);
+            out.pictureQuad(file, px, uv, s.color, s.object());
             return;
         }
         for (const Mask& m : masks_) {
             Rect clip;
             if (!intersect(box, m.screen, clip)) continue;
             out.pushClip(clip);
-            out.quad(tex, px, uv, s.color, source);
+            out.pictureQuad(file, px, uv, s.color, s.object());
             out.popClip();
         }
     }
