@@ -11,20 +11,13 @@ uint64_t Bitmap::nextId() {
 }
 
 void DrawList::clear() {
-    // Reversed, so that next() hands them out in the order they were used.
-    for (auto it = batches_.rbegin(); it != batches_.rend(); ++it) spare_.push_back(std::move(*it));
-    batches_.clear();
+    used_ = 0;
     clips_.clear();
 }
 
 DrawBatch& DrawList::next() {
-    if (spare_.empty()) {
-        batches_.emplace_back();
-    } else {
-        batches_.push_back(std::move(spare_.back()));
-        spare_.pop_back();
-    }
-    DrawBatch& b = batches_.back();
+    if (used_ == batches_.size()) batches_.emplace_back();
+    DrawBatch& b = batches_[used_++];
     b.vertices.clear();
     b.indices.clear();
     b.label.clear();
@@ -34,14 +27,13 @@ DrawBatch& DrawList::next() {
 }
 
 void DrawList::dropLast() {
-    if (batches_.empty()) return;
-    spare_.push_back(std::move(batches_.back()));
-    batches_.pop_back();
+    if (used_ > 0) --used_;
 }
 
 void DrawList::fillQuad(DrawBatch& b, const Vec2 corners[4], const Vec2 uvs[4], Color color) {
-    for (int i = 0; i < 4; ++i) b.vertices.push_back({corners[i], uvs[i], color});
-    b.indices.insert(b.indices.end(), {0, 1, 2, 0, 2, 3});
+    b.vertices.resize(4);
+    for (int i = 0; i < 4; ++i) b.vertices[static_cast<size_t>(i)] = {corners[i], uvs[i], color};
+    b.indices.assign({0, 1, 2, 0, 2, 3});
 }
 
 void DrawList::quad(const TextureRef& tex, const Vec2 corners[4], const Vec2 uvs[4], Color color, const std::string& label) {

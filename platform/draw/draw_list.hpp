@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,8 @@ struct DrawBatch {
 };
 
 // Batches and their vertex and index storage are kept from frame to frame: a
-// frame's batches reuse the previous frame's in the same order, so building a
-// steady picture allocates nothing.
+// frame's batches reuse the previous frame's in the same places, so building a
+// steady picture allocates and moves nothing.
 class DrawList {
 public:
     void clear();
@@ -64,20 +65,20 @@ public:
     // A quad from four corners (top-left, top-right, bottom-right, bottom-left).
     void quad(const TextureRef& tex, const Vec2 corners[4], const Vec2 uvs[4], Color color, const std::string& label);
     void pictureQuad(const std::string& pictureFile, const Vec2 corners[4], const Vec2 uvs[4], Color color, const Object& origin);
-    void add(DrawBatch batch) { batches_.push_back(std::move(batch)); }
+    void add(DrawBatch batch) { next() = std::move(batch); }
     // Clipping applies to batches added while it is pushed (scroll views).
     void pushClip(Rect screen);
     void popClip();
     bool clipping() const { return !clips_.empty(); }
     Rect currentClip() const { return clips_.empty() ? Rect{} : clips_.back(); }
-    const std::vector<DrawBatch>& batches() const { return batches_; }
-    std::vector<DrawBatch>& batches() { return batches_; }
+    std::span<const DrawBatch> batches() const { return {batches_.data(), used_}; }
+    std::span<DrawBatch> batches() { return {batches_.data(), used_}; }
 
 private:
     void fillQuad(DrawBatch& b, const Vec2 corners[4], const Vec2 uvs[4], Color color);
 
-    std::vector<DrawBatch> batches_;
-    std::vector<DrawBatch> spare_;  // last batch first out
+    std::vector<DrawBatch> batches_;  // the first used_ are this frame's; the rest wait for reuse
+    size_t used_ = 0;
     std::vector<Rect> clips_;
 };
 

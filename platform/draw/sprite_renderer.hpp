@@ -95,7 +95,11 @@ public:
     SortingGroup() { markKind(kKind); }
     std::string sortingLayer = "Default";
     int sortingOrder = 0;
+    int sortingLayerIndex() const { return layerIndex_.of(sortingLayer); }
     static void describe(TypeBuilder<SortingGroup>& t);
+
+private:
+    SortingLayerIndex layerIndex_;
 };
 
 // Calls onBecameVisible / onBecameInvisible on the behaviours of a sprite

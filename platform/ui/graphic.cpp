@@ -28,11 +28,12 @@ void Graphic::drawInto(const UiNode& node, const Canvas& canvas, DrawList& out) 
     for (const auto& b : object().behaviours())
         if (auto* m = b->as<MeshModifier>(); m && m->isActiveAndEnabled()) m->modifyMesh(v);
     if (batch.origin.get() != &object()) batch.origin.reset(&object());
-    size_t quads = v.size() / 4;
-    batch.indices.reserve(quads * 6);
-    for (size_t q = 0; q < quads; ++q) {
-        int i = static_cast<int>(q * 4);
-        batch.indices.insert(batch.indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+    const size_t quads = v.size() / 4;
+    batch.indices.resize(quads * 6);
+    int* idx = batch.indices.data();
+    for (size_t q = 0; q < quads; ++q, idx += 6) {
+        const int i = static_cast<int>(q * 4);
+        idx[0] = i, idx[1] = i + 1, idx[2] = i + 2, idx[3] = i, idx[4] = i + 2, idx[5] = i + 3;
     }
     const Canvas::ScreenMapping toScreen = canvas.screenMapping();
     for (auto& vert : v) vert.pos = toScreen(vert.pos);
@@ -44,10 +45,13 @@ void Graphic::describe(TypeBuilder<Graphic>& t) {
 }
 
 void appendQuad(std::vector<Vertex>& out, const Rect& r, Vec2 uvMin, Vec2 uvMax, Color c) {
-    out.push_back({{r.x, r.y + r.h}, {uvMin.x, uvMin.y}, c});
-    out.push_back({{r.x + r.w, r.y + r.h}, {uvMax.x, uvMin.y}, c});
-    out.push_back({{r.x + r.w, r.y}, {uvMax.x, uvMax.y}, c});
-    out.push_back({{r.x, r.y}, {uvMin.x, uvMax.y}, c});
+    const size_t n = out.size();
+    out.resize(n + 4);
+    Vertex* v = out.data() + n;
+    v[0] = {{r.x, r.y + r.h}, {uvMin.x, uvMin.y}, c};
+    v[1] = {{r.x + r.w, r.y + r.h}, {uvMax.x, uvMin.y}, c};
+    v[2] = {{r.x + r.w, r.y}, {uvMax.x, uvMax.y}, c};
+    v[3] = {{r.x, r.y}, {uvMin.x, uvMax.y}, c};
 }
 
 // ---- image ----
