@@ -197,19 +197,27 @@ void playerMove(eng::TestDriver& d, fk::_GameManager& gm) {
             if (auto* coin = seat->child(i)->get<fk::coinTap>(); coin && !coin->tapped) coin->onTap();
 }
 
+// Level 3 loaded and started, outside the timing; nullptr when it did not load.
+fk::_GameManager* startLevelUntimed(eng::TestDriver& d, benchmark::State& state) {
+    state.PauseTiming();
+    if (!loadBurgerLevel(d, 3, 12)) {
+        state.SkipWithError("City1GamePlay did not load");
+        return nullptr;
+    }
+    auto* gm = d.find("/LevelController")->get<fk::_GameManager>();
+    d.advance(4.0);
+    state.ResumeTiming();
+    return gm;
+}
+
 // 180 s of play at 60 frames a second; the scene load is not timed.
 void BM_Simulated180sBurgerLevel(benchmark::State& state) {
     eng::TestDriver d(options());
     int served = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        if (!loadBurgerLevel(d, 3, 12)) {
-            state.SkipWithError("City1GamePlay did not load");
-            return;
-        }
-        auto& gm = *d.find("/LevelController")->get<fk::_GameManager>();
-        d.advance(4.0);
-        state.ResumeTiming();
+        fk::_GameManager* level = startLevelUntimed(d, state);
+        if (!level) return;
+        auto& gm = *level;
         while (!gm.EndGame) {
             d.step(30);
             playerMove(d, gm);
@@ -229,14 +237,9 @@ void BM_Simulated180sBurgerLevelWorstFrame(benchmark::State& state) {
     double worst = 0, total = 0;
     int frames = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        if (!loadBurgerLevel(d, 3, 12)) {
-            state.SkipWithError("City1GamePlay did not load");
-            return;
-        }
-        auto& gm = *d.find("/LevelController")->get<fk::_GameManager>();
-        d.advance(4.0);
-        state.ResumeTiming();
+        fk::_GameManager* level = startLevelUntimed(d, state);
+        if (!level) return;
+        auto& gm = *level;
         while (!gm.EndGame) {
             for (int i = 0; i < 30 && !gm.EndGame; ++i) {
                 auto t0 = std::chrono::steady_clock::now();

@@ -143,20 +143,31 @@ void buildHeadless(benchmark::State& state, bool texts) {
     state.counters["batches"] = static_cast<double>(list.batches().size());
 }
 
+// A window and the sprite scene on it (the window declared first, so that it
+// outlives the engine); false, and the benchmark skipped, when either fails.
+bool openWindow(benchmark::State& state, const eng::SdlOptions& o, int sprites, std::unique_ptr<eng::SdlBackend>& sdl,
+                std::unique_ptr<World>& world) {
+    std::string why;
+    sdl = eng::SdlBackend::open(o, why);
+    if (!sdl) {
+        state.SkipWithError(("no display for an SDL window (run under xvfb-run): " + why).c_str());
+        return false;
+    }
+    world = std::make_unique<World>(*sdl, sprites);
+    if (!world->ok()) {
+        state.SkipWithError("the sprite scene did not load");
+        return false;
+    }
+    return true;
+}
+
 void frameSdl(benchmark::State& state, int sprites, bool texts) {
     eng::SdlOptions o;
     o.vsync = false;  // the cost of the frame, not the wait for the screen
-    std::string why;
-    auto sdl = eng::SdlBackend::open(o, why);
-    if (!sdl) {
-        state.SkipWithError(("no display for an SDL window (run under xvfb-run): " + why).c_str());
-        return;
-    }
-    World world(*sdl, sprites);
-    if (!world.ok()) {
-        state.SkipWithError("the sprite scene did not load");
-        return;
-    }
+    std::unique_ptr<eng::SdlBackend> sdl;
+    std::unique_ptr<World> window;
+    if (!openWindow(state, o, sprites, sdl, window)) return;
+    World& world = *window;
     WithTexts labels(texts);
     world.engine().step();  // pictures and text atlases uploaded before timing
     for (auto _ : state) {
@@ -172,18 +183,10 @@ void frameSdl(benchmark::State& state, int sprites, bool texts) {
 // frame's logic runs and nothing is drawn again. The CPU time over the real
 // time is the share of a core that the idle screen takes.
 void BM_IdleFrame_Sdl(benchmark::State& state) {
-    eng::SdlOptions o;
-    std::string why;
-    auto sdl = eng::SdlBackend::open(o, why);
-    if (!sdl) {
-        state.SkipWithError(("no display for an SDL window (run under xvfb-run): " + why).c_str());
-        return;
-    }
-    World world(*sdl, kSprites);
-    if (!world.ok()) {
-        state.SkipWithError("the sprite scene did not load");
-        return;
-    }
+    std::unique_ptr<eng::SdlBackend> sdl;
+    std::unique_ptr<World> window;
+    if (!openWindow(state, eng::SdlOptions{}, kSprites, sdl, window)) return;
+    World& world = *window;
     world.engine().step();
     const uint64_t presented = sdl->presents();
     for (auto _ : state) world.engine().step();

@@ -13,6 +13,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/core/log.hpp"
 
@@ -83,6 +84,7 @@ public:
     }
 
     void queue(const fs::path& file) {
+        reportFailures();
         {
             std::lock_guard lock(mutex_);
             if (std::find(waiting_.begin(), waiting_.end(), file) == waiting_.end()) waiting_.push_back(file);
@@ -94,9 +96,12 @@ public:
     // Saves come from the game thread, the one that waits here, so the queue
     // only shrinks while it waits.
     void waitUntilSynced() {
-        std::unique_lock lock(mutex_);
-        if (!waiting_.empty()) startThread();
-        idle_.wait(lock, [&] { return waiting_.empty() && !busy_; });
+        {
+            std::unique_lock lock(mutex_);
+            if (!waiting_.empty()) startThread();
+            idle_.wait(lock, [&] { return waiting_.empty() && !busy_; });
+        }
+        reportFailures();
     }
 
     size_t pending() {
@@ -105,6 +110,16 @@ public:
     }
 
 private:
+    // The log belongs to the game thread: the syncer's failures wait for it there.
+    void reportFailures() {
+        std::vector<std::string> failures;
+        {
+            std::lock_guard lock(mutex_);
+            failures.swap(failures_);
+        }
+        for (const std::string& f : failures) logWarning(f);
+    }
+
     // A forked child has no copy of the parent's thread: it starts its own (the
     // parent's handle is left alone, it belongs to the parent).
     void startThread() {
@@ -123,30 +138,36 @@ private:
             waiting_.pop_front();
             busy_ = true;
             lock.unlock();
-            syncFileAndFolder(file);
+            std::string failure = syncFileAndFolder(file);
             lock.lock();
+            if (!failure.empty()) failures_.push_back(std::move(failure));
             busy_ = false;
             if (waiting_.empty()) idle_.notify_all();
         }
     }
 
-    static void syncFileAndFolder(const fs::path& file) {
+    // An empty text, or what went wrong.
+    static std::string syncFileAndFolder(const fs::path& file) {
+        std::string failure;
         // The file by its name: a later save renamed over it is the one that counts.
         int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0) {
-            if (::fdatasync(fd) != 0) logWarning("cannot sync '", file.string(), "': ", errnoText(errno));
+            if (::fdatasync(fd) != 0) failure = "cannot sync '" + file.string() + "' to disk: " + errnoText(errno);
             ::close(fd);
         }
         int dir = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
-            if (::fsync(dir) != 0) logWarning("cannot sync the folder of '", file.string(), "': ", errnoText(errno));
+            if (::fsync(dir) != 0 && failure.empty())
+                failure = "cannot sync the folder of '" + file.string() + "' to disk: " + errnoText(errno);
             ::close(dir);
         }
+        return failure;
     }
 
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
     std::deque<fs::path> waiting_;
+    std::vector<std::string> failures_;
     bool busy_ = false;
     bool stopping_ = false;
     std::thread* thread_ = nullptr;  // never deleted: it may be a parent's, after a fork

@@ -178,6 +178,7 @@ TEST(SdlBackend, StillPictureIsNotDrawnOrPresentedAgain) {
     testing_support::registerTestTypes();
     EngineConfig cfg;
     cfg.contentDir = FK_TEST_CONTENT_DIR;
+    cfg.assetRoots = {FK_GENERATED_DIR};  // the generated "white" picture
     Engine engine(*sdl, cfg);
     auto load = engine.scenes().load("DrawShot");
     for (int i = 0; i < 10 && !load->done; ++i) engine.step();
