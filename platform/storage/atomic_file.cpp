@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -88,6 +89,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             if (std::find(waiting_.begin(), waiting_.end(), file) == waiting_.end()) waiting_.push_back(file);
+            ++writes_;
             startThread();
         }
         wake_.notify_all();
@@ -99,7 +101,10 @@ public:
         {
             std::unique_lock lock(mutex_);
             if (!waiting_.empty()) startThread();
+            urgent_ = true;
+            wake_.notify_all();
             idle_.wait(lock, [&] { return waiting_.empty() && !busy_; });
+            urgent_ = false;
         }
         reportFailures();
     }
@@ -131,9 +136,12 @@ private:
 
     void run() {
         std::unique_lock lock(mutex_);
+        bool inBurst = false;  // the files waiting now were let settle already
         for (;;) {
             wake_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
             if (waiting_.empty()) return;  // stopping, nothing left
+            if (!inBurst) waitForQuiet(lock);
+            inBurst = true;
             fs::path file = std::move(waiting_.front());
             waiting_.pop_front();
             busy_ = true;
@@ -142,7 +150,22 @@ private:
             lock.lock();
             if (!failure.empty()) failures_.push_back(std::move(failure));
             busy_ = false;
-            if (waiting_.empty()) idle_.notify_all();
+            if (waiting_.empty()) {
+                inBurst = false;
+                idle_.notify_all();
+            }
+        }
+    }
+
+    // Saves come in bursts (a wallet, then the preferences): a sync running while
+    // the next rename waits for the journal slows the game thread, so the syncer
+    // lets a burst end first: until no save came for a while, or for long enough.
+    void waitForQuiet(std::unique_lock<std::mutex>& lock) {
+        using namespace std::chrono_literals;
+        const auto start = std::chrono::steady_clock::now();
+        while (!stopping_ && !urgent_ && std::chrono::steady_clock::now() - start < 500ms) {
+            const uint64_t seen = writes_;
+            if (!wake_.wait_for(lock, 50ms, [&] { return stopping_ || urgent_ || writes_ != seen; })) return;
         }
     }
 
@@ -168,7 +191,9 @@ private:
     std::condition_variable wake_, idle_;
     std::deque<fs::path> waiting_;
     std::vector<std::string> failures_;
+    uint64_t writes_ = 0;  // saves queued so far
     bool busy_ = false;
+    bool urgent_ = false;  // someone waits for the disk: no quiet period
     bool stopping_ = false;
     std::thread* thread_ = nullptr;  // never deleted: it may be a parent's, after a fork
     pid_t owner_ = 0;
