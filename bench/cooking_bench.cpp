@@ -3,6 +3,8 @@
 // 180-second level played by a scripted player at the grill.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include "kitchen/order_manager.hpp"
 #include "kitchen/tap_ingredients_raw.hpp"
 #include "platform/core/log.hpp"
+#include "platform/draw/draw_list.hpp"
 #include "platform/headless/test_driver.hpp"
 #include "platform/storage/prefs.hpp"
 #include "state/my_constants.hpp"
@@ -104,6 +107,36 @@ void BM_BurgerBusiestFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BurgerBusiestFrame)->Unit(benchmark::kMicrosecond);
 
+// The frame's draw list alone: the world pass (sorted sprites, masks,
+// particles) and every UI canvas of that frame.
+void BM_BurgerBusiestDrawList(benchmark::State& state) {
+    eng::TestDriver d(options());
+    if (!busiestLevel(d, state)) return;
+    eng::DrawList list;
+    for (auto _ : state) {
+        eng::buildDrawList(d.engine(), list);
+        benchmark::DoNotOptimize(list.batches().data());
+    }
+    size_t triangles = 0;
+    for (const auto& b : list.batches()) triangles += b.indices.size() / 3;
+    state.counters["batches"] = static_cast<double>(list.batches().size());
+    state.counters["triangles"] = static_cast<double>(triangles);
+    fk::MyConstants::reset();
+}
+BENCHMARK(BM_BurgerBusiestDrawList)->Unit(benchmark::kMicrosecond);
+
+// The whole headless frame and its draw list, as a window's frame would have it.
+void BM_BurgerBusiestFrameWithDrawList(benchmark::State& state) {
+    eng::TestDriver d(options());
+    if (!busiestLevel(d, state)) return;
+    for (auto _ : state) {
+        d.step();
+        benchmark::DoNotOptimize(d.backend().drawList().batches().data());
+    }
+    fk::MyConstants::reset();
+}
+BENCHMARK(BM_BurgerBusiestFrameWithDrawList)->Unit(benchmark::kMicrosecond);
+
 // The game logic of that frame alone: the per-frame steps of every game
 // behaviour in the level (slots, dispensers, customers, plates, controller,
 // clock, tutorial, windows), without the engine's systems.
@@ -164,19 +197,27 @@ void playerMove(eng::TestDriver& d, fk::_GameManager& gm) {
             if (auto* coin = seat->child(i)->get<fk::coinTap>(); coin && !coin->tapped) coin->onTap();
 }
 
+// Level 3 loaded and started, outside the timing; nullptr when it did not load.
+fk::_GameManager* startLevelUntimed(eng::TestDriver& d, benchmark::State& state) {
+    state.PauseTiming();
+    if (!loadBurgerLevel(d, 3, 12)) {
+        state.SkipWithError("City1GamePlay did not load");
+        return nullptr;
+    }
+    auto* gm = d.find("/LevelController")->get<fk::_GameManager>();
+    d.advance(4.0);
+    state.ResumeTiming();
+    return gm;
+}
+
 // 180 s of play at 60 frames a second; the scene load is not timed.
 void BM_Simulated180sBurgerLevel(benchmark::State& state) {
     eng::TestDriver d(options());
     int served = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        if (!loadBurgerLevel(d, 3, 12)) {
-            state.SkipWithError("City1GamePlay did not load");
-            return;
-        }
-        auto& gm = *d.find("/LevelController")->get<fk::_GameManager>();
-        d.advance(4.0);
-        state.ResumeTiming();
+        fk::_GameManager* level = startLevelUntimed(d, state);
+        if (!level) return;
+        auto& gm = *level;
         while (!gm.EndGame) {
             d.step(30);
             playerMove(d, gm);
@@ -187,5 +228,34 @@ void BM_Simulated180sBurgerLevel(benchmark::State& state) {
     fk::MyConstants::reset();
 }
 BENCHMARK(BM_Simulated180sBurgerLevel)->Unit(benchmark::kMillisecond);
+
+// The same level frame by frame with the saves on the machine's disk (the
+// temporary folder is on it here): the slowest single frame, since a save
+// waiting for the disk would show there.
+void BM_Simulated180sBurgerLevelWorstFrame(benchmark::State& state) {
+    eng::TestDriver d(options());
+    double worst = 0, total = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        fk::_GameManager* level = startLevelUntimed(d, state);
+        if (!level) return;
+        auto& gm = *level;
+        while (!gm.EndGame) {
+            for (int i = 0; i < 30 && !gm.EndGame; ++i) {
+                auto t0 = std::chrono::steady_clock::now();
+                d.step();
+                double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                worst = std::max(worst, ms);
+                total += ms;
+                ++frames;
+            }
+            playerMove(d, gm);
+        }
+    }
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["mean_frame_ms"] = frames ? total / frames : 0;
+    fk::MyConstants::reset();
+}
+BENCHMARK(BM_Simulated180sBurgerLevelWorstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -59,7 +59,7 @@ public:
             eng::Vec2 at{static_cast<float>(20 + (i % 5) * 250), static_cast<float>(20 + (i / 5) * 55)};
             eng::DrawBatch b;
             b.texture.bitmap = img.atlas;
-            b.source = "label";
+            b.label = "label";
             float aw = static_cast<float>(img.atlas->width), ah = static_cast<float>(img.atlas->height);
             for (const eng::PlacedGlyph& g : img.glyphs) {
                 int base = static_cast<int>(b.vertices.size());
@@ -143,26 +143,54 @@ void buildHeadless(benchmark::State& state, bool texts) {
     state.counters["batches"] = static_cast<double>(list.batches().size());
 }
 
+// A window and the sprite scene on it (the window declared first, so that it
+// outlives the engine); false, and the benchmark skipped, when either fails.
+bool openWindow(benchmark::State& state, const eng::SdlOptions& o, int sprites, std::unique_ptr<eng::SdlBackend>& sdl,
+                std::unique_ptr<World>& world) {
+    std::string why;
+    sdl = eng::SdlBackend::open(o, why);
+    if (!sdl) {
+        state.SkipWithError(("no display for an SDL window (run under xvfb-run): " + why).c_str());
+        return false;
+    }
+    world = std::make_unique<World>(*sdl, sprites);
+    if (!world->ok()) {
+        state.SkipWithError("the sprite scene did not load");
+        return false;
+    }
+    return true;
+}
+
 void frameSdl(benchmark::State& state, int sprites, bool texts) {
     eng::SdlOptions o;
     o.vsync = false;  // the cost of the frame, not the wait for the screen
-    std::string why;
-    auto sdl = eng::SdlBackend::open(o, why);
-    if (!sdl) {
-        state.SkipWithError(("no display for an SDL window (run under xvfb-run): " + why).c_str());
-        return;
-    }
-    World world(*sdl, sprites);
-    if (!world.ok()) {
-        state.SkipWithError("the sprite scene did not load");
-        return;
-    }
+    std::unique_ptr<eng::SdlBackend> sdl;
+    std::unique_ptr<World> window;
+    if (!openWindow(state, o, sprites, sdl, window)) return;
+    World& world = *window;
     WithTexts labels(texts);
     world.engine().step();  // pictures and text atlases uploaded before timing
-    for (auto _ : state) world.engine().step();
+    for (auto _ : state) {
+        sdl->redrawNextFrame();  // the cost of drawing it, though the picture stands still
+        world.engine().step();
+    }
     state.counters["batches"] = static_cast<double>(sdl->drawList().batches().size());
     state.counters["draws"] = sdl->drawCalls();
     state.SetLabel(sdl->rendererName());
+}
+
+// A still screen in a real-time window (vsync on, no fixed frame time): the
+// frame's logic runs and nothing is drawn again. The CPU time over the real
+// time is the share of a core that the idle screen takes.
+void BM_IdleFrame_Sdl(benchmark::State& state) {
+    std::unique_ptr<eng::SdlBackend> sdl;
+    std::unique_ptr<World> window;
+    if (!openWindow(state, eng::SdlOptions{}, kSprites, sdl, window)) return;
+    World& world = *window;
+    world.engine().step();
+    const uint64_t presented = sdl->presents();
+    for (auto _ : state) world.engine().step();
+    state.counters["presents"] = static_cast<double>(sdl->presents() - presented);
 }
 
 void BM_BuildDrawList300Sprites_Headless(benchmark::State& state) { buildHeadless(state, false); }
@@ -177,5 +205,6 @@ BENCHMARK(BM_BuildDrawList300Sprites60Texts_Headless)->Unit(benchmark::kMicrosec
 BENCHMARK(BM_EmptyFrame_Sdl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame300Sprites_Sdl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame300Sprites60Texts_Sdl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleFrame_Sdl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace

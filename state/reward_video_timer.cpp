@@ -26,7 +26,7 @@ void rewardVideoTimer::update() {
         return;
     }
     updateRemaining();
-    if (hasText && timer) timer->text = r;
+    if (hasText && timer && timer->text != r) timer->text = r;
 }
 
 void rewardVideoTimer::ChestClick() {

@@ -77,7 +77,13 @@ double Timer::updateRemaining() {
     double s = (msToWait - elapsedMs()) / 1000.0;
     secondsLeft = s;
     remainingTime = static_cast<float>(s);
-    r = format(s);
+    // The text shows whole seconds: it is formatted again only when they change,
+    // so it reads exactly as a fresh format would on every frame.
+    const long long whole = wholeSeconds(s);
+    if (whole != shownSeconds_ || r.empty()) {
+        r = format(s);
+        shownSeconds_ = whole;
+    }
     return s;
 }
 
@@ -85,8 +91,10 @@ void Timer::update() {
     if (amountClaimed && !IsTimerReady()) updateRemaining();
 }
 
+long long Timer::wholeSeconds(double seconds) { return seconds > 0 ? static_cast<long long>(std::floor(seconds)) : 0; }
+
 std::string Timer::format(double seconds) {
-    long long whole = seconds > 0 ? static_cast<long long>(std::floor(seconds)) : 0;
+    long long whole = wholeSeconds(seconds);
     long long hours = whole / 3600;
     long long minutes = whole % 3600 / 60;
     long long secs = whole % 60;

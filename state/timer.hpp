@@ -49,6 +49,10 @@ protected:
     // The remaining seconds, also kept in secondsLeft, remainingTime and r.
     double updateRemaining();
     float elapsedMs();
+
+private:
+    static long long wholeSeconds(double seconds);
+    long long shownSeconds_ = -1;  // the whole seconds that r shows
 };
 
 // Components with no behaviour of their own, kept so that scenes may carry them.

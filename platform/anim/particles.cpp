@@ -89,24 +89,29 @@ void ParticleSystem::drawWorld(const WorldView& view, DrawList& out) {
         texture_ = sprite.empty() ? std::string() : engine().assetPath("picture", sprite.name).string();
         if (!sprite.empty() && texture_.empty()) logWarning("particles on ", object().path(), ": no picture '", sprite.name, "'");
     }
-    DrawBatch batch;
+    DrawBatch& batch = out.next();
     batch.texture.file = texture_;
-    batch.source = object().path();
-    batch.vertices.reserve(particles_.size() * 4);
-    batch.indices.reserve(particles_.size() * 6);
+    batch.texture.bitmap.reset();
+    if (batch.origin.get() != &object()) batch.origin.reset(&object());
+    batch.vertices.resize(particles_.size() * 4);
+    batch.indices.resize(particles_.size() * 6);
+    Vertex* v = batch.vertices.data();
+    int* idx = batch.indices.data();
+    int first = 0;
     for (const auto& p : particles_) {
         float t = lifetime > 0 ? std::clamp(p.age / lifetime, 0.f, 1.f) : 1.f;
         float half = lerp(startSize, endSize, t) * view.pixelsPerUnit / 2;
         Color c = lerp(startColor, endColor, t);
         Vec2 at = view.toScreen(p.position);
-        int first = static_cast<int>(batch.vertices.size());
-        batch.vertices.push_back({{at.x - half, at.y - half}, {0, 0}, c});
-        batch.vertices.push_back({{at.x + half, at.y - half}, {1, 0}, c});
-        batch.vertices.push_back({{at.x + half, at.y + half}, {1, 1}, c});
-        batch.vertices.push_back({{at.x - half, at.y + half}, {0, 1}, c});
-        for (int k : {0, 1, 2, 0, 2, 3}) batch.indices.push_back(first + k);
+        v[0] = {{at.x - half, at.y - half}, {0, 0}, c};
+        v[1] = {{at.x + half, at.y - half}, {1, 0}, c};
+        v[2] = {{at.x + half, at.y + half}, {1, 1}, c};
+        v[3] = {{at.x - half, at.y + half}, {0, 1}, c};
+        idx[0] = first, idx[1] = first + 1, idx[2] = first + 2, idx[3] = first, idx[4] = first + 2, idx[5] = first + 3;
+        v += 4;
+        idx += 6;
+        first += 4;
     }
-    out.add(std::move(batch));
 }
 
 void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {

@@ -9,6 +9,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/core/world2d.hpp"
+#include "platform/storage/atomic_file.hpp"
 #include "platform/storage/prefs.hpp"
 
 namespace eng {
@@ -157,6 +158,7 @@ Engine::Engine(Backend& backend, EngineConfig config) : backend_(backend), confi
     g_engine = this;
     registerCoreTypes();
     scenes_ = std::make_unique<SceneManager>(config_.contentDir);
+    scenes_->setBackgroundLoadsFollowFrames(backend_.headless());
     if (!config_.saveDir.empty()) std::filesystem::create_directories(config_.saveDir);
     prefs_ = std::make_unique<Prefs>(config_.saveDir.empty() ? std::filesystem::path() : config_.saveDir / "prefs.json");
     deviceClock_ = std::make_unique<SystemDeviceClock>();
@@ -187,6 +189,7 @@ Engine::~Engine() {
     if (Scene* k = scenes_->kept())
         for (Object* root : k->roots()) ObjectAccess::tearDown(*root);
     prefs_->flush();
+    syncSavedFiles();
     scenes_.reset();
     g_engine = nullptr;
 }
@@ -456,9 +459,14 @@ void Engine::runStarts() {
 
 void Engine::rebuildUpdateList() {
     updateList_.clear();
+    lateUpdateList_.clear();
     std::function<void(Object&)> walk = [&](Object& o) {
         if (!o.activeSelf()) return;
-        for (const auto& b : o.behaviours()) updateList_.push_back(b.get());
+        for (const auto& b : o.behaviours()) {
+            const TypeInfo* type = b->type_;
+            if (!type || type->updates) updateList_.push_back(b.get());
+            if (!type || type->lateUpdates) lateUpdateList_.push_back(b.get());
+        }
         for (size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
     };
     for (Object* root : allRootObjects()) walk(*root);
@@ -547,12 +555,16 @@ void Engine::forEachLiveBehaviour(F&& f) {
 
 void Engine::applicationPause(bool paused) {
     forEachLiveBehaviour([paused](Behaviour& b) { b.onApplicationPause(paused); });
-    if (paused) prefs_->flush();
+    if (paused) {
+        prefs_->flush();
+        syncSavedFiles();  // the player may never come back
+    }
 }
 
 void Engine::applicationQuit() {
     forEachLiveBehaviour([](Behaviour& b) { b.onApplicationQuit(); });
     prefs_->flush();
+    syncSavedFiles();
 }
 
 void Engine::queueDestroy(Object* object, double delay) {
@@ -642,8 +654,8 @@ void Engine::step() {
     runRoutines();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->update(*this);
     if (structureDirty_) rebuildUpdateList();
-    for (size_t i = 0; i < updateList_.size(); ++i) {
-        Behaviour* b = updateList_[i];
+    for (size_t i = 0; i < lateUpdateList_.size(); ++i) {
+        Behaviour* b = lateUpdateList_[i];
         if (b->started_ && b->alive() && b->isActiveAndEnabled()) b->lateUpdate();
     }
     endOfFrame();

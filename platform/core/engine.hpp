@@ -269,7 +269,8 @@ private:
     bool iteratingRoutines_ = false;
 
     std::vector<Ref<Behaviour>> toStart_;
-    std::vector<Behaviour*> updateList_;
+    std::vector<Behaviour*> updateList_;      // behaviours whose class has an update, in scene order
+    std::vector<Behaviour*> lateUpdateList_;  // and a lateUpdate
     bool structureDirty_ = true;
     struct DelayedDestroy { Ref<Object> object; double at; };
     std::vector<DelayedDestroy> delayedDestroys_;

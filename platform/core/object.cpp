@@ -36,13 +36,7 @@ Affine localMatrix(const Object& o) {
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, p.x, p.y};
 }
 
-Affine worldMatrix(const Object* o) {
-    Affine m;
-    std::vector<const Object*> chain;
-    for (; o; o = o->parent()) chain.push_back(o);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) m = m * localMatrix(**it);
-    return m;
-}
+Affine worldMatrix(const Object* o) { return o ? worldMatrix(o->parent()) * localMatrix(*o) : Affine{}; }
 
 bool sceneLive(const Object& o) { return o.scene() && o.scene()->live(); }
 
@@ -57,9 +51,22 @@ Object::Object(std::string name) : name_(std::move(name)) {}
 Object::~Object() = default;
 
 bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+    // Every change that can alter the answer raises the tree generation, so the
+    // walk up the parents runs once per change rather than on every ask.
+    const uint64_t now = g_treeGeneration.load(std::memory_order_relaxed);
+    if (activeGeneration_ != now) {
+        bool active = true;
+        for (const Object* o = this; o && active; o = o->parent_) {
+            if (o != this && o->activeGeneration_ == now) {
+                active = o->activeInHierarchy_;
+                break;
+            }
+            active = o->active_;
+        }
+        activeInHierarchy_ = active;
+        activeGeneration_ = now;
+    }
+    return activeInHierarchy_;
 }
 
 void Object::setActive(bool active) {
@@ -139,6 +146,7 @@ void Object::setParent(Object* parent, bool keepWorldPosition) {
     }
     setSceneRecursive(targetScene);
     ObjectAccess::noteTreeChange();
+    transformMoved();
 
     if (keepWorldPosition) {
         setPosition(worldPos);
@@ -146,6 +154,7 @@ void Object::setParent(Object* parent, bool keepWorldPosition) {
         Vec3 ps = parent ? parent->lossyScale() : Vec3{1, 1, 1};
         auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
         localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+        transformMoved();
     }
     if (hasEngine()) engine().markStructureChanged();
     bool now = activeInHierarchy();
@@ -220,9 +229,16 @@ Vec3 Object::position() const {
 }
 
 void Object::setPosition(Vec3 world) {
+    transformMoved();
     if (!parent_) { localPosition_ = world; return; }
     Vec2 xy = worldMatrix(parent_).inverse().apply(world.xy());
     localPosition_ = {xy, world.z - parent_->position().z};
+}
+
+uint64_t Object::chainTransformStamp() const {
+    uint64_t stamp = 0;
+    for (const Object* o = this; o; o = o->parent_) stamp = std::max(stamp, o->transformStamp_);
+    return stamp;
 }
 
 Vec3 Object::lossyScale() const {
@@ -237,7 +253,10 @@ float Object::rotation() const {
     return r;
 }
 
-void Object::setRotation(float degrees) { localRotation_ = degrees - (parent_ ? parent_->rotation() : 0.f); }
+void Object::setRotation(float degrees) {
+    localRotation_ = degrees - (parent_ ? parent_->rotation() : 0.f);
+    transformMoved();
+}
 
 Vec2 Object::transformPoint(Vec2 local) const { return worldMatrix(this).apply(local); }
 Vec2 Object::inverseTransformPoint(Vec2 world) const { return worldMatrix(this).inverse().apply(world); }

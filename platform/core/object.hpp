@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -29,6 +30,35 @@ struct PointerEvent {
     Vec2 screen;
     Vec2 world;
 };
+
+// Engine component families. Each family's base class marks its behaviours when
+// they are made, so that the per-frame walks (drawing, UI) find them by a bit
+// test instead of a dynamic_cast over every behaviour of every object.
+enum class BehaviourKind : uint32_t {
+    None = 0,
+    Renderer = 1u << 0,
+    SpriteRenderer = 1u << 1,
+    SortingGroup = 1u << 2,
+    SpriteMask = 1u << 3,
+    Graphic = 1u << 4,
+    MeshModifier = 1u << 5,
+    Canvas = 1u << 6,
+    RectTransform = 1u << 7,
+    ScrollRect = 1u << 8,
+};
+
+// A family base declares `static constexpr BehaviourKind kKind` and
+// `using KindClass = itself;`; lookups of exactly that class use the bit.
+template <class T>
+concept KindTagged = requires {
+    T::kKind;
+    typename T::KindClass;
+} && std::is_same_v<typename T::KindClass, std::remove_const_t<T>>;
+
+namespace detail {
+// Rises with every change of a local transform and every re-parenting (game thread only).
+inline uint64_t transformCounter = 0;
+}  // namespace detail
 
 // A routine running on a behaviour; stop it through the behaviour.
 struct RoutineHandle {
@@ -73,11 +103,24 @@ public:
 
     // Transform: local position, scale and rotation about z (degrees).
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        transformMoved();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        transformMoved();
+    }
     float localRotation() const { return localRotation_; }
-    void setLocalRotation(float degrees) { localRotation_ = degrees; }
+    void setLocalRotation(float degrees) {
+        localRotation_ = degrees;
+        transformMoved();
+    }
+    // The last change of this object's own transform or parent; an object's world
+    // transform is unchanged while the largest stamp up its parent chain is.
+    uint64_t transformStamp() const { return transformStamp_; }
+    uint64_t chainTransformStamp() const;
     Vec3 position() const;  // world position
     void setPosition(Vec3 world);
     Vec3 lossyScale() const;
@@ -114,9 +157,12 @@ private:
     void setSceneRecursive(Scene* scene);
     std::unique_ptr<Object> detachFromParent();
     void markDestroyRecursive();
+    void transformMoved() { transformStamp_ = ++detail::transformCounter; }
 
     std::string name_;
     bool active_ = true;
+    mutable bool activeInHierarchy_ = true;
+    mutable uint64_t activeGeneration_ = 0;  // the tree generation activeInHierarchy_ was found at
     bool destroyPending_ = false;
     Object* parent_ = nullptr;
     Scene* scene_ = nullptr;
@@ -125,6 +171,7 @@ private:
     Vec3 localPosition_{};
     Vec3 localScale_{1, 1, 1};
     float localRotation_ = 0;
+    uint64_t transformStamp_ = ++detail::transformCounter;
 };
 
 // Base of every component: engine parts (renderers, colliders, UI) and the game's
@@ -141,6 +188,8 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Whether this behaviour belongs to an engine component family.
+    bool is(BehaviourKind kind) const { return (kinds_ & static_cast<uint32_t>(kind)) != 0; }
     bool started() const { return started_; }
 
     // Callbacks.
@@ -177,6 +226,17 @@ public:
 
     template <class T> T* get() const { return object_->get<T>(); }
 
+    // This behaviour as a T, or nullptr.
+    template <class T>
+    T* as() {
+        if constexpr (KindTagged<T>) return is(T::kKind) ? static_cast<T*>(this) : nullptr;
+        else return dynamic_cast<T*>(this);
+    }
+
+protected:
+    // Called by a family base's constructor.
+    void markKind(BehaviourKind kind) { kinds_ |= static_cast<uint32_t>(kind); }
+
 private:
     friend class Object;
     friend class Engine;
@@ -189,6 +249,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable delivered and not yet balanced by onDisable
+    uint32_t kinds_ = 0;
 };
 
 // Structural helpers. Creation is immediate; destruction waits for the end of the frame.
@@ -217,7 +278,7 @@ uint64_t treeGeneration();
 template <class T>
 T* Object::get() const {
     for (const auto& b : behaviours_)
-        if (auto* t = dynamic_cast<T*>(b.get())) return t;
+        if (auto* t = b->template as<T>()) return t;
     return nullptr;
 }
 
@@ -242,7 +303,7 @@ std::vector<T*> Object::getAllInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy()) return out;
     for (const auto& b : behaviours_)
-        if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+        if (auto* t = b->template as<T>()) out.push_back(t);
     for (const auto& c : children_) {
         auto sub = c->getAllInChildren<T>(includeInactive);
         out.insert(out.end(), sub.begin(), sub.end());

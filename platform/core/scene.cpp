@@ -9,6 +9,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/json_depth.hpp"
 #include "platform/core/log.hpp"
+#include "platform/storage/atomic_file.hpp"
 
 namespace eng {
 
@@ -83,6 +84,7 @@ void ObjectAccess::attachChild(Object& parent, std::unique_ptr<Object> child) {
     raw->parent_ = &parent;
     parent.children_.push_back(std::move(child));
     raw->setSceneRecursive(parent.scene_);
+    raw->transformMoved();
     noteTreeChange();
 }
 
@@ -432,6 +434,7 @@ struct SceneManager::Pending {
     int buildIndex = -1;
     std::future<std::pair<Json, std::string>> parse;  // document, or an error text
     bool background = false;
+    int polls = 0;  // end-of-frame checks so far
 };
 
 SceneManager::SceneManager(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {
@@ -534,7 +537,14 @@ void SceneManager::commitPending() {
     Json doc;
     std::string error;
     if (p.background) {
-        if (p.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        bool ready;
+        if (loadsFollowFrames_) {
+            ready = ++p.polls >= 2;
+            if (ready) p.parse.wait();
+        } else {
+            ready = p.parse.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        }
+        if (!ready) {
             p.state->progress = 0.5f;
             return;  // polled again next frame
         }
@@ -595,6 +605,8 @@ void SceneManager::switchTo(std::unique_ptr<Scene> scene) {
     if (active_) {
         for (Object* root : active_->roots()) ObjectAccess::tearDown(*root);
     }
+    // A scene change is a point where the saves made so far must be on disk.
+    syncSavedFiles();
     active_ = std::move(scene);
     active_->live_ = true;
     ObjectAccess::noteTreeChange();

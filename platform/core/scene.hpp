@@ -84,6 +84,10 @@ public:
     // Parses in the background; the scene replaces the active one once parsed.
     std::shared_ptr<const SceneLoad> loadInBackground(const std::string& name);
     void reload();
+    // On a simulated clock (headless) a background load must not finish on a
+    // frame that depends on the machine's speed: it then always finishes at the
+    // end of the frame after the one it began in, waiting for the parse if need be.
+    void setBackgroundLoadsFollowFrames(bool on) { loadsFollowFrames_ = on; }
     bool loadPending() const { return static_cast<bool>(pending_); }
 
     Scene* active() const { return active_.get(); }
@@ -128,6 +132,7 @@ private:
     std::vector<std::string> templatesLoading_;
     std::unique_ptr<Pending> pending_;
     ContentReport lastReport_;
+    bool loadsFollowFrames_ = false;
 };
 
 // Shared object-tree operations used by the loader and by instantiate.

@@ -345,6 +345,9 @@ struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
     int startPriority = 0;
+    // Whether the class (or a base below Behaviour) has its own update or
+    // lateUpdate: the frame calls only those that do, so still objects cost nothing.
+    bool updates = true, lateUpdates = true;
     std::function<std::unique_ptr<Behaviour>()> create;  // empty for abstract types
     FieldList<Behaviour> fields;
     std::vector<MethodInfo> methods;
@@ -456,6 +459,11 @@ public:
             info.startPriority = base->startPriority;
         }
         if (startPriority != 0) info.startPriority = startPriority;
+        // A class that overrides nothing names Behaviour's own member here (one
+        // whose override is not public is taken to have one).
+        if constexpr (requires { &T::update; }) info.updates = !std::is_same_v<decltype(&T::update), void (Behaviour::*)()>;
+        if constexpr (requires { &T::lateUpdate; })
+            info.lateUpdates = !std::is_same_v<decltype(&T::lateUpdate), void (Behaviour::*)()>;
         if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Behaviour>(new T()); };
         if constexpr (requires(TypeBuilder<T>& b) { T::describe(b); }) {
             TypeBuilder<T> builder(info);

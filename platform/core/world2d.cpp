@@ -11,6 +11,7 @@ namespace eng {
 void SortingLayers::set(std::vector<std::string> names) {
     names_ = std::move(names);
     if (names_.empty()) names_.push_back("Default");
+    ++generation_;
 }
 
 int SortingLayers::indexOf(std::string_view name) const {

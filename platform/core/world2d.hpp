@@ -18,20 +18,47 @@ public:
     const std::vector<std::string>& names() const { return names_; }
     int indexOf(std::string_view name) const;  // unknown names draw on the first layer
     bool has(std::string_view name) const;
+    uint64_t generation() const { return generation_; }  // rises with every set()
 
 private:
     std::vector<std::string> names_{"Default"};
+    uint64_t generation_ = 1;
 };
 SortingLayers& sortingLayers();
+
+// A sorting layer's index kept for a layer name that is read every frame.
+class SortingLayerIndex {
+public:
+    int of(const std::string& layer) const {
+        if (generation_ != sortingLayers().generation() || name_ != layer) {
+            name_ = layer;
+            index_ = sortingLayers().indexOf(layer);
+            generation_ = sortingLayers().generation();
+        }
+        return index_;
+    }
+
+private:
+    mutable std::string name_;
+    mutable int index_ = 0;
+    mutable uint64_t generation_ = 0;
+};
 
 // Base of everything drawn in the world: its place in the draw order.
 class Renderer : public Behaviour {
 public:
+    static constexpr BehaviourKind kKind = BehaviourKind::Renderer;
+    using KindClass = Renderer;
+    Renderer() { markKind(kKind); }
     std::string sortingLayer = "Default";
     int sortingOrder = 0;
     // Larger keys are drawn later (on top).
-    long long sortKey() const { return static_cast<long long>(sortingLayers().indexOf(sortingLayer)) * (1LL << 32) + sortingOrder; }
+    long long sortKey() const { return static_cast<long long>(sortingLayerIndex()) * (1LL << 32) + sortingOrder; }
+    int sortingLayerIndex() const { return layerIndex_.of(sortingLayer); }
     static void describe(TypeBuilder<Renderer>& t);
+
+private:
+    SortingLayerIndex layerIndex_;
 };
 
 // Moves a whole tree to another sorting layer.

@@ -10,17 +10,46 @@ uint64_t Bitmap::nextId() {
     return id++;
 }
 
-void DrawList::quad(const TextureRef& tex, const Vec2 corners[4], const Vec2 uvs[4], Color color, const std::string& source) {
-    DrawBatch b;
+void DrawList::clear() {
+    used_ = 0;
+    clips_.clear();
+}
+
+DrawBatch& DrawList::next() {
+    if (used_ == batches_.size()) batches_.emplace_back();
+    DrawBatch& b = batches_[used_++];
+    b.vertices.clear();
+    b.indices.clear();
+    b.label.clear();
+    b.clipped = !clips_.empty();
+    b.clip = clips_.empty() ? Rect{} : clips_.back();
+    return b;
+}
+
+void DrawList::dropLast() {
+    if (used_ > 0) --used_;
+}
+
+void DrawList::fillQuad(DrawBatch& b, const Vec2 corners[4], const Vec2 uvs[4], Color color) {
+    b.vertices.resize(4);
+    for (int i = 0; i < 4; ++i) b.vertices[static_cast<size_t>(i)] = {corners[i], uvs[i], color};
+    b.indices.assign({0, 1, 2, 0, 2, 3});
+}
+
+void DrawList::quad(const TextureRef& tex, const Vec2 corners[4], const Vec2 uvs[4], Color color, const std::string& label) {
+    DrawBatch& b = next();
     b.texture = tex;
-    b.source = source;
-    for (int i = 0; i < 4; ++i) b.vertices.push_back({corners[i], uvs[i], color});
-    b.indices = {0, 1, 2, 0, 2, 3};
-    if (!clips_.empty()) {
-        b.clipped = true;
-        b.clip = clips_.back();
-    }
-    batches_.push_back(std::move(b));
+    b.origin.reset();
+    b.label = label;
+    fillQuad(b, corners, uvs, color);
+}
+
+void DrawList::pictureQuad(const std::string& pictureFile, const Vec2 corners[4], const Vec2 uvs[4], Color color, const Object& origin) {
+    DrawBatch& b = next();
+    b.texture.file = pictureFile;  // into the string's old buffer
+    b.texture.bitmap.reset();
+    if (b.origin.get() != &origin) b.origin.reset(const_cast<Object*>(&origin));
+    fillQuad(b, corners, uvs, color);
 }
 
 void DrawList::pushClip(Rect screen) {
@@ -52,7 +81,8 @@ void unregisterDrawSource(DrawSource* source) { std::erase(sources(), source); }
 
 void buildDrawList(Engine& engine, DrawList& out) {
     out.clear();
-    std::vector<DrawSource*> ordered = sources();
+    static std::vector<DrawSource*> ordered;
+    ordered = sources();
     std::stable_sort(ordered.begin(), ordered.end(), [](DrawSource* a, DrawSource* b) { return a->drawLayer() < b->drawLayer(); });
     for (DrawSource* s : ordered) s->draw(engine, out);
 }

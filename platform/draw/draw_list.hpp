@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/core/math.hpp"
+#include "platform/core/object.hpp"
 
 namespace eng {
 
@@ -43,25 +45,40 @@ struct DrawBatch {
     std::vector<int> indices;  // triangles
     bool clipped = false;
     Rect clip;                 // screen pixels, x,y top-left corner here
-    std::string source;        // path of the object that drew it (tests, debugging)
+    Ref<Object> origin;        // the object that drew it, or
+    std::string label;         // a name for what drew it when no object did
+    // The path of the object that drew it, or the label (tests, debugging).
+    std::string source() const { return origin ? origin->path() : label; }
 };
 
+// Batches and their vertex and index storage are kept from frame to frame: a
+// frame's batches reuse the previous frame's in the same places, so building a
+// steady picture allocates and moves nothing.
 class DrawList {
 public:
-    void clear() { batches_.clear(); }
+    void clear();
+    // A fresh batch at the end, empty, clipped by the current clip; its vectors
+    // keep the capacity of an earlier frame's batch.
+    DrawBatch& next();
+    // Takes back the last batch (one that turned out to have nothing to draw).
+    void dropLast();
     // A quad from four corners (top-left, top-right, bottom-right, bottom-left).
-    void quad(const TextureRef& tex, const Vec2 corners[4], const Vec2 uvs[4], Color color, const std::string& source);
-    void add(DrawBatch batch) { batches_.push_back(std::move(batch)); }
+    void quad(const TextureRef& tex, const Vec2 corners[4], const Vec2 uvs[4], Color color, const std::string& label);
+    void pictureQuad(const std::string& pictureFile, const Vec2 corners[4], const Vec2 uvs[4], Color color, const Object& origin);
+    void add(DrawBatch batch) { next() = std::move(batch); }
     // Clipping applies to batches added while it is pushed (scroll views).
     void pushClip(Rect screen);
     void popClip();
     bool clipping() const { return !clips_.empty(); }
     Rect currentClip() const { return clips_.empty() ? Rect{} : clips_.back(); }
-    const std::vector<DrawBatch>& batches() const { return batches_; }
-    std::vector<DrawBatch>& batches() { return batches_; }
+    std::span<const DrawBatch> batches() const { return {batches_.data(), used_}; }
+    std::span<DrawBatch> batches() { return {batches_.data(), used_}; }
 
 private:
-    std::vector<DrawBatch> batches_;
+    void fillQuad(DrawBatch& b, const Vec2 corners[4], const Vec2 uvs[4], Color color);
+
+    std::vector<DrawBatch> batches_;  // the first used_ are this frame's; the rest wait for reuse
+    size_t used_ = 0;
     std::vector<Rect> clips_;
 };
 

@@ -100,7 +100,25 @@ Vec2 SpriteRenderer::drawSize() const {
 bool SpriteRenderer::corners(Vec2 world[4], Vec2 uv[4]) const {
     const SpriteInfo& i = info();
     if (!i.found()) return false;
-    return placeSprite(object(), i, drawSize(), flipX, flipY, world, uv);
+    const Vec2 sz = drawSize();
+    const uint64_t stamp = object().chainTransformStamp();
+    Placed& p = placed_;
+    if (p.info != &i || p.infoGeneration != infoGeneration_ || p.transformStamp != stamp || p.size.x != sz.x ||
+        p.size.y != sz.y || p.flipX != flipX || p.flipY != flipY) {
+        p.ok = placeSprite(object(), i, sz, flipX, flipY, p.world, p.uv);
+        p.info = &i;
+        p.infoGeneration = infoGeneration_;
+        p.transformStamp = stamp;
+        p.size = sz;
+        p.flipX = flipX;
+        p.flipY = flipY;
+    }
+    if (!p.ok) return false;
+    for (int k = 0; k < 4; ++k) {
+        world[k] = p.world[k];
+        uv[k] = p.uv[k];
+    }
+    return true;
 }
 
 Rect SpriteRenderer::bounds() const {
@@ -168,6 +186,8 @@ void tellBehaviours(SpriteRenderer& r, F&& call) {
 
 void SpriteVisibility::clear() {
     visible_.clear();
+    entered_.clear();
+    left_.clear();
     renderers_.clear();
     renderersEngine_ = nullptr;
 }
@@ -180,26 +200,34 @@ void SpriteVisibility::update(Engine& engine) {
         renderersGeneration_ = treeGeneration();
         renderersEngine_ = &engine;
     }
-    std::vector<Ref<SpriteRenderer>> now;
+    // Corners come from each renderer's cache, recomputed only for what moved;
+    // the lists are members, and change only when a sprite enters or leaves.
+    const uint64_t frame = engine.time.frameCount;
+    entered_.clear();
+    left_.clear();
     for (const auto& ref : renderers_) {
         SpriteRenderer* r = ref.get();
         // A renderer is judged once it has started, so its object's behaviours have too.
         if (!r || !r->isActiveAndEnabled() || !r->started()) continue;
         Vec2 w[4], uv[4];
         if (r->corners(w, uv) && overlaps(boundsOf(w), view)) {
-            now.emplace_back(r);
-            r->seenFrame_ = engine.time.frameCount;
+            r->seenFrame_ = frame;
+            if (!r->visible_) entered_.emplace_back(r);
         }
     }
-    std::vector<Ref<SpriteRenderer>> entered, left;
-    for (auto& r : now)
-        if (!r->visible_) entered.push_back(r);
-    for (auto& r : visible_)
-        if (r && r->seenFrame_ != engine.time.frameCount) left.push_back(r);
-    for (auto& r : entered) r->visible_ = true;
-    for (auto& r : left) r->visible_ = false;
-    visible_ = std::move(now);
-    // Calls last: a callback may move, hide or destroy anything.
+    bool gone = false;
+    for (auto& r : visible_) {
+        if (!r) gone = true;
+        else if (r->seenFrame_ != frame) left_.push_back(r);
+    }
+    if (entered_.empty() && left_.empty() && !gone) return;
+    for (auto& r : entered_) r->visible_ = true;
+    for (auto& r : left_) r->visible_ = false;
+    std::erase_if(visible_, [](const Ref<SpriteRenderer>& r) { return !r || !r->visible_; });
+    visible_.insert(visible_.end(), entered_.begin(), entered_.end());
+    // Calls last: a callback may move, hide or destroy anything (this system's
+    // lists included, so the calls go through copies).
+    std::vector<Ref<SpriteRenderer>> left = left_, entered = entered_;
     for (auto& r : left)
         if (r) tellBehaviours(*r, [](Behaviour& b) { b.onBecameInvisible(); });
     for (auto& r : entered)

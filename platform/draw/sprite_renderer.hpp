@@ -34,6 +34,9 @@ bool placeSprite(const Object& object, const SpriteInfo& info, Vec2 size, bool f
 
 class SpriteRenderer : public Renderer, public Tintable, public SpriteHolder {
 public:
+    static constexpr BehaviourKind kKind = BehaviourKind::SpriteRenderer;
+    using KindClass = SpriteRenderer;
+    SpriteRenderer() { markKind(kKind); }
     Sprite picture;                 // "sprite" in content
     Color color = Color::white();
     bool flipX = false, flipY = false;
@@ -64,10 +67,22 @@ private:
     mutable const SpriteInfo* info_ = nullptr;
     mutable std::string infoName_;
     mutable uint64_t infoGeneration_ = 0;
+    // The corners of the last ask, kept while nothing they depend on changed.
+    struct Placed {
+        const SpriteInfo* info = nullptr;
+        uint64_t infoGeneration = 0, transformStamp = 0;
+        Vec2 size;
+        bool flipX = false, flipY = false, ok = false;
+        Vec2 world[4], uv[4];
+    };
+    mutable Placed placed_;
 };
 
 class SpriteMask : public Behaviour {
 public:
+    static constexpr BehaviourKind kKind = BehaviourKind::SpriteMask;
+    using KindClass = SpriteMask;
+    SpriteMask() { markKind(kKind); }
     Sprite picture;  // "sprite" in content
     Rect bounds() const;  // world, axis aligned
     static void describe(TypeBuilder<SpriteMask>& t);
@@ -75,9 +90,16 @@ public:
 
 class SortingGroup : public Behaviour {
 public:
+    static constexpr BehaviourKind kKind = BehaviourKind::SortingGroup;
+    using KindClass = SortingGroup;
+    SortingGroup() { markKind(kKind); }
     std::string sortingLayer = "Default";
     int sortingOrder = 0;
+    int sortingLayerIndex() const { return layerIndex_.of(sortingLayer); }
     static void describe(TypeBuilder<SortingGroup>& t);
+
+private:
+    SortingLayerIndex layerIndex_;
 };
 
 // Calls onBecameVisible / onBecameInvisible on the behaviours of a sprite
@@ -91,6 +113,7 @@ public:
 
 private:
     std::vector<Ref<SpriteRenderer>> visible_;
+    std::vector<Ref<SpriteRenderer>> entered_, left_;
     // The renderers of the loaded scenes in scene order, walked again only when
     // the trees change shape (a full walk every frame was most of a frame).
     std::vector<Ref<SpriteRenderer>> renderers_;

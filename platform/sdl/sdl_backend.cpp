@@ -86,6 +86,9 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlOptions& options, std::str
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(b->renderer_, &info) == 0 && info.max_texture_width > 0)
         b->pageSize_ = std::min({b->pageSize_, info.max_texture_width, info.max_texture_height});
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(b->window_, &mode) == 0 && mode.refresh_rate > 0)
+        b->frameInterval_ = 1.0 / mode.refresh_rate;
     IMG_Init(IMG_INIT_PNG);
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string video = driver ? driver : "?";
@@ -183,10 +186,19 @@ void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED: setFocused(false, out); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED: setFocused(true, out); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    redrawNeeded_ = true;
+                    setFocused(true, out);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: redrawNeeded_ = true; break;
                 default: break;
             }
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: redrawNeeded_ = true; break;
         default: break;
     }
 }
@@ -337,7 +349,7 @@ void SdlBackend::drawFrame() {
         verts.clear();
         indices.clear();
     };
-    for (const DrawBatch& b : list_.batches()) {
+    for (const DrawBatch& b : shown_.batches()) {
         if (b.vertices.empty() || b.indices.empty()) continue;
         SDL_Texture* tex = nullptr;
         const CachedTexture* where = nullptr;
@@ -396,12 +408,74 @@ void SdlBackend::evictUnused() {
     }
 }
 
+namespace {
+
+bool sameTexture(const TextureRef& a, const TextureRef& b) {
+    if (a.bitmap || b.bitmap) return a.bitmap == b.bitmap || (a.bitmap && b.bitmap && a.bitmap->id == b.bitmap->id);
+    return a.file == b.file;
+}
+
+bool sameRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+bool sameVertices(const std::vector<Vertex>& a, const std::vector<Vertex>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const Vertex &x = a[i], &y = b[i];
+        if (x.pos.x != y.pos.x || x.pos.y != y.pos.y || x.uv.x != y.uv.x || x.uv.y != y.uv.y || x.color.r != y.color.r ||
+            x.color.g != y.color.g || x.color.b != y.color.b || x.color.a != y.color.a)
+            return false;
+    }
+    return true;
+}
+
+// The same picture on screen: the same triangles, textures and clips in the same order.
+bool samePicture(const DrawList& a, const DrawList& b) {
+    const auto &x = a.batches(), &y = b.batches();
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i) {
+        const DrawBatch &p = x[i], &q = y[i];
+        if (p.clipped != q.clipped || (p.clipped && !sameRect(p.clip, q.clip)) || !sameTexture(p.texture, q.texture) ||
+            p.indices != q.indices || !sameVertices(p.vertices, q.vertices))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void SdlBackend::render(Engine& engine) {
     ++frame_;
     buildDrawList(engine, list_);
-    background_ = cameraBackground();
+    Color background = cameraBackground();
+    const Vec2 size = screenSize();
+    const bool unchanged = !redrawNeeded_ && size.x == shownSize_.x && size.y == shownSize_.y &&
+                           background.r == background_.r && background.g == background_.g &&
+                           background.b == background_.b && samePicture(list_, shown_);
+    if (unchanged) {
+        // Nothing new to show: the window keeps its picture, and a real-time
+        // window sleeps out the frame rather than spin without the present's wait.
+        ++framesKept_;
+        if (frame_ % kEvictEvery == 0) {
+            // What stays on screen stays in use; anything else may go.
+            for (const DrawBatch& b : shown_.batches())
+                if (!b.texture.empty()) texture(b.texture);
+            evictUnused();
+        }
+        if (options_.vsync && options_.fixedFrameSeconds <= 0 && lastCounter_) {
+            const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / frequency;
+            const double left = frameInterval_ - spent;
+            if (left > 0.001) SDL_Delay(static_cast<uint32_t>(left * 1000));
+        }
+        return;
+    }
+    background_ = background;
+    std::swap(list_, shown_);
+    shownSize_ = size;
+    redrawNeeded_ = false;
     drawFrame();
     SDL_RenderPresent(renderer_);
+    ++presents_;
     evictUnused();
 }
 

@@ -61,7 +61,14 @@ public:
     Capture capture();
     bool screenshot(const std::filesystem::path& png);
 
-    const DrawList& drawList() const { return list_; }
+    // The picture on screen: the last draw list presented.
+    const DrawList& drawList() const { return shown_; }
+    // Frames presented, and frames whose picture was the one already shown (not
+    // drawn or presented again).
+    uint64_t presents() const { return presents_; }
+    uint64_t framesKept() const { return framesKept_; }
+    // Draws and presents the next frame even when its picture is unchanged.
+    void redrawNextFrame() { redrawNeeded_ = true; }
     std::string rendererName() const;
     size_t cachedTextures() const { return textures_.size(); }
     int drawCalls() const { return drawCalls_; }  // in the last frame
@@ -96,7 +103,12 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SdlOptions options_;
-    DrawList list_;
+    DrawList list_;   // built this frame
+    DrawList shown_;  // on screen
+    Vec2 shownSize_{-1, -1};
+    bool redrawNeeded_ = true;  // the window system lost or resized the picture
+    uint64_t presents_ = 0, framesKept_ = 0;
+    double frameInterval_ = 1.0 / 60;
     Color background_ = Color::black();
     std::unordered_map<std::string, CachedTexture> textures_;
     std::vector<AtlasPage> pages_;

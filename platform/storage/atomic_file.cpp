@@ -3,11 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/core/log.hpp"
 
@@ -60,7 +67,148 @@ bool renameNoReplace(const fs::path& from, const fs::path& to, int& err) {
     return false;
 }
 
+// Syncs renamed files and their folders on a thread of its own, so that a save
+// costs the game thread only the write and the rename. Files wait in arrival
+// order; a file written again before its sync is synced once.
+class DiskSyncer {
+public:
+    ~DiskSyncer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_ && owner_ == ::getpid()) {
+            thread_->join();
+            delete thread_;
+        }
+    }
+
+    void queue(const fs::path& file) {
+        reportFailures();
+        {
+            std::lock_guard lock(mutex_);
+            if (std::find(waiting_.begin(), waiting_.end(), file) == waiting_.end()) waiting_.push_back(file);
+            ++writes_;
+            startThread();
+        }
+        wake_.notify_all();
+    }
+
+    // Saves come from the game thread, the one that waits here, so the queue
+    // only shrinks while it waits.
+    void waitUntilSynced() {
+        {
+            std::unique_lock lock(mutex_);
+            if (!waiting_.empty()) startThread();
+            urgent_ = true;
+            wake_.notify_all();
+            idle_.wait(lock, [&] { return waiting_.empty() && !busy_; });
+            urgent_ = false;
+        }
+        reportFailures();
+    }
+
+    size_t pending() {
+        std::lock_guard lock(mutex_);
+        return waiting_.size() + (busy_ ? 1 : 0);
+    }
+
+private:
+    // The log belongs to the game thread: the syncer's failures wait for it there.
+    void reportFailures() {
+        std::vector<std::string> failures;
+        {
+            std::lock_guard lock(mutex_);
+            failures.swap(failures_);
+        }
+        for (const std::string& f : failures) logWarning(f);
+    }
+
+    // A forked child has no copy of the parent's thread: it starts its own (the
+    // parent's handle is left alone, it belongs to the parent).
+    void startThread() {
+        if (thread_ && owner_ == ::getpid()) return;
+        busy_ = false;
+        owner_ = ::getpid();
+        thread_ = new std::thread([this] { run(); });
+    }
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        bool inBurst = false;  // the files waiting now were let settle already
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+            if (waiting_.empty()) return;  // stopping, nothing left
+            if (!inBurst) waitForQuiet(lock);
+            inBurst = true;
+            fs::path file = std::move(waiting_.front());
+            waiting_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            std::string failure = syncFileAndFolder(file);
+            lock.lock();
+            if (!failure.empty()) failures_.push_back(std::move(failure));
+            busy_ = false;
+            if (waiting_.empty()) {
+                inBurst = false;
+                idle_.notify_all();
+            }
+        }
+    }
+
+    // Saves come in bursts (a wallet, then the preferences): a sync running while
+    // the next rename waits for the journal slows the game thread, so the syncer
+    // lets a burst end first: until no save came for a while, or for long enough.
+    void waitForQuiet(std::unique_lock<std::mutex>& lock) {
+        using namespace std::chrono_literals;
+        const auto start = std::chrono::steady_clock::now();
+        while (!stopping_ && !urgent_ && std::chrono::steady_clock::now() - start < 500ms) {
+            const uint64_t seen = writes_;
+            if (!wake_.wait_for(lock, 50ms, [&] { return stopping_ || urgent_ || writes_ != seen; })) return;
+        }
+    }
+
+    // An empty text, or what went wrong.
+    static std::string syncFileAndFolder(const fs::path& file) {
+        std::string failure;
+        // The file by its name: a later save renamed over it is the one that counts.
+        int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            if (::fdatasync(fd) != 0) failure = "cannot sync '" + file.string() + "' to disk: " + errnoText(errno);
+            ::close(fd);
+        }
+        int dir = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            if (::fsync(dir) != 0 && failure.empty())
+                failure = "cannot sync the folder of '" + file.string() + "' to disk: " + errnoText(errno);
+            ::close(dir);
+        }
+        return failure;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<fs::path> waiting_;
+    std::vector<std::string> failures_;
+    uint64_t writes_ = 0;  // saves queued so far
+    bool busy_ = false;
+    bool urgent_ = false;  // someone waits for the disk: no quiet period
+    bool stopping_ = false;
+    std::thread* thread_ = nullptr;  // never deleted: it may be a parent's, after a fork
+    pid_t owner_ = 0;
+};
+
+DiskSyncer& syncer() {
+    static DiskSyncer s;
+    return s;
+}
+
 }  // namespace
+
+void syncSavedFiles() { syncer().waitUntilSynced(); }
+
+size_t savedFilesAwaitingSync() { return syncer().pending(); }
 
 void injectAtomicWriteFault(AtomicWriteFault fault) { g_fault = fault; }
 
@@ -104,8 +252,6 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::stri
         return fail("write", EIO);
     }
     if (!writeAll(fd, bytes.data(), bytes.size())) return fail("write", errno);
-    // The data must be on disk before the rename, or a crash could leave an empty file.
-    if (::fdatasync(fd) != 0) return fail("fdatasync", errno);
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail("close", errno);
@@ -113,8 +259,9 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::stri
     if (::rename(temp.c_str(), file.c_str()) != 0) return fail("rename", errno);
     if (g_observer) g_observer(file);
 
-    // The folder is not synced: if a crash loses the rename, the old file is
-    // still whole, and saves stay cheap enough to make on every change.
+    // The bytes and the new name are in the kernel now: a killed process loses
+    // nothing. Reaching the disk (the file, then its folder) is the syncer's job.
+    syncer().queue(file);
     return true;
 }
 

@@ -10,10 +10,19 @@
 
 namespace eng {
 
-// Writes a temporary file next to `file`, syncs it, renames it over `file` and
-// syncs the folder. On failure the temporary file is removed, the old `file` is
-// left untouched, and `error` (when given) says what went wrong.
+// Writes a temporary file next to `file` and renames it over `file`, on the
+// calling thread: when it returns true the new bytes are in place, and a killed
+// process loses none of them. Reaching the disk is left to a background thread,
+// which syncs the file and then its folder, so a save costs the game thread no
+// disk flush. On failure the temporary file is removed, the old `file` is left
+// untouched, and `error` (when given) says what went wrong.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);
+
+// Blocks until every file written so far is synced to disk with its folder (the
+// engine calls it at pause, quit, scene changes and shutdown).
+void syncSavedFiles();
+// Files written and not yet synced.
+size_t savedFilesAwaitingSync();
 
 // The whole file, or nothing when it is missing or cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& file);

@@ -27,11 +27,11 @@ struct Walker {
     const Object* popup;
 
     void visit(Object& o, const Rect& rect, const UiXform& x, bool clipped, const Rect& clip) const {
-        UiNode n{&o, rect, x, x.apply(rect), clipped, clip};
+        UiNode n{&o, rect, x, x.apply(rect), clipped, clip, clipsChildren(o)};
         if (!enter(n)) return;
         bool childClipped = clipped;
         Rect childClip = clip;
-        if (clipsChildren(o)) {
+        if (n.clipsChildren) {
             childClip = clipped ? intersect(clip, n.canvasRect) : n.canvasRect;
             childClipped = true;
         }
@@ -128,13 +128,13 @@ void Canvas::draw(Engine&, DrawList& out) {
     walk(
         [&](const UiNode& n) {
             for (size_t i = 0; i < n.object->behaviours().size(); ++i)
-                if (auto* g = dynamic_cast<Graphic*>(n.object->behaviours()[i].get()); g && g->isActiveAndEnabled())
+                if (auto* g = n.object->behaviours()[i]->as<Graphic>(); g && g->isActiveAndEnabled())
                     g->drawInto(n, *this, out);
-            if (clipsChildren(*n.object)) out.pushClip(canvasToScreen(n.canvasRect));
+            if (n.clipsChildren) out.pushClip(canvasToScreen(n.canvasRect));
             return true;
         },
         [&](const UiNode& n) {
-            if (clipsChildren(*n.object)) out.popClip();
+            if (n.clipsChildren) out.popClip();
         });
 }
 

@@ -26,6 +26,7 @@ struct UiNode {
     Rect canvasRect;     // on the canvas
     bool clipped = false;
     Rect clip;           // canvas units: what the scroll views above let through
+    bool clipsChildren = false;  // a scroll view's viewport: its children are clipped to it
 };
 
 class ContentSizeFitter;
@@ -33,6 +34,9 @@ class LayoutGroup;
 
 class Canvas : public Behaviour, public DrawSource {
 public:
+    static constexpr BehaviourKind kKind = BehaviourKind::Canvas;
+    using KindClass = Canvas;
+    Canvas() { markKind(kKind); }
     int sortingOrder = 0;
     Vec2 referenceResolution{1920, 1080};
     float matchWidthOrHeight = 0.5f;

@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/draw/sprite_asset.hpp"
+#include "platform/text/font_library.hpp"
 
 namespace eng {
 
@@ -15,29 +16,27 @@ Color Graphic::finalColor() const {
 }
 
 void Graphic::drawInto(const UiNode& node, const Canvas& canvas, DrawList& out) {
-    std::vector<Vertex> v;
-    TextureRef texture;
-    populate(node, canvas, v, texture);
-    if (v.empty()) return;
+    DrawBatch& batch = out.next();
+    std::vector<Vertex>& v = batch.vertices;
+    batch.texture.bitmap.reset();
+    batch.texture.file.clear();
+    populate(node, canvas, v, batch.texture);
+    if (v.empty()) {
+        out.dropLast();
+        return;
+    }
     for (const auto& b : object().behaviours())
-        if (auto* m = dynamic_cast<MeshModifier*>(b.get()); m && m->isActiveAndEnabled()) m->modifyMesh(v);
-    DrawBatch batch;
-    batch.texture = std::move(texture);
-    batch.source = object().path();
-    size_t quads = v.size() / 4;
-    batch.indices.reserve(quads * 6);
-    for (size_t q = 0; q < quads; ++q) {
-        int i = static_cast<int>(q * 4);
-        batch.indices.insert(batch.indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+        if (auto* m = b->as<MeshModifier>(); m && m->isActiveAndEnabled()) m->modifyMesh(v);
+    if (batch.origin.get() != &object()) batch.origin.reset(&object());
+    const size_t quads = v.size() / 4;
+    batch.indices.resize(quads * 6);
+    int* idx = batch.indices.data();
+    for (size_t q = 0; q < quads; ++q, idx += 6) {
+        const int i = static_cast<int>(q * 4);
+        idx[0] = i, idx[1] = i + 1, idx[2] = i + 2, idx[3] = i, idx[4] = i + 2, idx[5] = i + 3;
     }
     const Canvas::ScreenMapping toScreen = canvas.screenMapping();
     for (auto& vert : v) vert.pos = toScreen(vert.pos);
-    batch.vertices = std::move(v);
-    if (out.clipping()) {
-        batch.clipped = true;
-        batch.clip = out.currentClip();
-    }
-    out.add(std::move(batch));
 }
 
 void Graphic::describe(TypeBuilder<Graphic>& t) {
@@ -46,10 +45,13 @@ void Graphic::describe(TypeBuilder<Graphic>& t) {
 }
 
 void appendQuad(std::vector<Vertex>& out, const Rect& r, Vec2 uvMin, Vec2 uvMax, Color c) {
-    out.push_back({{r.x, r.y + r.h}, {uvMin.x, uvMin.y}, c});
-    out.push_back({{r.x + r.w, r.y + r.h}, {uvMax.x, uvMin.y}, c});
-    out.push_back({{r.x + r.w, r.y}, {uvMax.x, uvMax.y}, c});
-    out.push_back({{r.x, r.y}, {uvMin.x, uvMax.y}, c});
+    const size_t n = out.size();
+    out.resize(n + 4);
+    Vertex* v = out.data() + n;
+    v[0] = {{r.x, r.y + r.h}, {uvMin.x, uvMin.y}, c};
+    v[1] = {{r.x + r.w, r.y + r.h}, {uvMax.x, uvMin.y}, c};
+    v[2] = {{r.x + r.w, r.y}, {uvMax.x, uvMax.y}, c};
+    v[3] = {{r.x, r.y}, {uvMin.x, uvMax.y}, c};
 }
 
 // ---- image ----
@@ -99,14 +101,21 @@ void radialFill(std::vector<Vertex>& out, const Rect& r, int origin, float amoun
 
 }  // namespace
 
+const SpriteInfo* Image::info() const {
+    if (picture.empty() || !hasEngine()) return nullptr;
+    if (!info_ || infoName_ != picture.name || infoGeneration_ != spriteInfoGeneration()) {
+        info_ = &spriteInfo(engine(), picture.name);
+        infoName_ = picture.name;
+        infoGeneration_ = spriteInfoGeneration();
+    }
+    return info_;
+}
+
 void Image::populate(const UiNode& node, const Canvas&, std::vector<Vertex>& quads, TextureRef& texture) {
     Vec2 pixels;
-    if (!picture.empty() && hasEngine()) {
-        const SpriteInfo& info = spriteInfo(engine(), picture.name);
-        if (info.found()) {
-            texture.file = info.file;
-            pixels = info.pixels;
-        }
+    if (const SpriteInfo* info = this->info(); info && info->found()) {
+        texture.file = info->file;
+        pixels = info->pixels;
     }
     Rect r = node.canvasRect;
     if (preserveAspect && pixels.y > 0) r = fitAspect(r, pixels.x / pixels.y);
@@ -131,10 +140,9 @@ void Image::populate(const UiNode& node, const Canvas&, std::vector<Vertex>& qua
 }
 
 void Image::SetNativeSize() {
-    if (picture.empty() || !hasEngine()) return;
-    const SpriteInfo& info = spriteInfo(engine(), picture.name);
-    if (!info.found()) return;
-    if (auto* rt = get<RectTransform>()) rt->setSize(info.pixels);
+    const SpriteInfo* info = this->info();
+    if (!info || !info->found()) return;
+    if (auto* rt = get<RectTransform>()) rt->setSize(info->pixels);
 }
 
 void Image::describe(TypeBuilder<Image>& t) {
@@ -178,7 +186,22 @@ void Text::populate(const UiNode& node, const Canvas& canvas, std::vector<Vertex
     const Rect& r = node.canvasRect;
     float px = canvas.scaleFactor();
     float scale = std::abs(node.toCanvas.scale.y);
-    TextImage img = renderText(text, styleAt(px * scale), {r.w * px, r.h * px});
+    const TextStyle style = styleAt(px * scale);
+    const Vec2 box{r.w * px, r.h * px};
+    const unsigned fonts = text::FontLibrary::get().generation();
+    Laid& l = laid_;
+    if (!l.valid || l.fonts != fonts || l.box.x != box.x || l.box.y != box.y || l.text != text ||
+        l.style.font != style.font || l.style.size != style.size || l.style.align != style.align ||
+        l.style.wrap != style.wrap || l.style.lineSpacing != style.lineSpacing || l.style.bestFit != style.bestFit ||
+        l.style.minSize != style.minSize) {
+        l.image = renderText(text, style, box);
+        l.text = text;
+        l.style = style;
+        l.box = box;
+        l.fonts = fonts;
+        l.valid = true;
+    }
+    const TextImage& img = l.image;
     if (!img.atlas || img.atlas->width <= 0 || img.atlas->height <= 0) return;
     texture.bitmap = img.atlas;
     float aw = static_cast<float>(img.atlas->width), ah = static_cast<float>(img.atlas->height);

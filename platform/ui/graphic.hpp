@@ -15,8 +15,13 @@
 
 namespace eng {
 
+struct SpriteInfo;
+
 class Graphic : public Behaviour, public Tintable {
 public:
+    static constexpr BehaviourKind kKind = BehaviourKind::Graphic;
+    using KindClass = Graphic;
+    Graphic() { markKind(kKind); }
     Color color = Color::white();
     bool raycastTarget = true;
 
@@ -43,6 +48,9 @@ private:
 // vertices per quad; colours are the graphic's, per vertex.
 class MeshModifier : public Behaviour {
 public:
+    static constexpr BehaviourKind kKind = BehaviourKind::MeshModifier;
+    using KindClass = MeshModifier;
+    MeshModifier() { markKind(kKind); }
     virtual void modifyMesh(std::vector<Vertex>& quadsVertices) = 0;
 };
 
@@ -67,6 +75,13 @@ public:
 
     void populate(const UiNode& node, const Canvas& canvas, std::vector<Vertex>& quads, TextureRef& texture) override;
     static void describe(TypeBuilder<Image>& t);
+
+private:
+    // The picture's entry, looked up again only when the name or the pictures change.
+    const SpriteInfo* info() const;
+    mutable const SpriteInfo* info_ = nullptr;
+    mutable std::string infoName_;
+    mutable uint64_t infoGeneration_ = 0;
 };
 
 class Text : public Graphic {
@@ -90,6 +105,16 @@ public:
 
 private:
     TextStyle styleAt(float pixelsPerUnit) const;
+    // The last layout, used again while the text, its style and its box stay.
+    struct Laid {
+        std::string text;
+        TextStyle style;
+        Vec2 box;
+        unsigned fonts = 0;
+        bool valid = false;
+        TextImage image;
+    };
+    Laid laid_;
 };
 
 }  // namespace eng

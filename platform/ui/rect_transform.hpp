@@ -40,6 +40,9 @@ struct RectOffset {
 
 class RectTransform : public Behaviour {
 public:
+    static constexpr BehaviourKind kKind = BehaviourKind::RectTransform;
+    using KindClass = RectTransform;
+    RectTransform() { markKind(kKind); }
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

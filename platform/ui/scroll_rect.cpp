@@ -8,10 +8,10 @@ namespace eng {
 
 bool clipsChildren(const Object& o) {
     for (const auto& b : o.behaviours())
-        if (auto* s = dynamic_cast<ScrollRect*>(b.get()); s && s->enabled() && &s->viewportObject() == &o) return true;
+        if (auto* s = b->as<ScrollRect>(); s && s->enabled() && &s->viewportObject() == &o) return true;
     if (const Object* p = o.parent())
         for (const auto& b : p->behaviours())
-            if (auto* s = dynamic_cast<ScrollRect*>(b.get()); s && s->enabled() && &s->viewportObject() == &o) return true;
+            if (auto* s = b->as<ScrollRect>(); s && s->enabled() && &s->viewportObject() == &o) return true;
     return false;
 }
 

@@ -20,6 +20,9 @@ namespace eng {
 
 class ScrollRect : public Behaviour, public UiDragHandler {
 public:
+    static constexpr BehaviourKind kKind = BehaviourKind::ScrollRect;
+    using KindClass = ScrollRect;
+    ScrollRect() { markKind(kKind); }
     Ref<RectTransform> content;
     Ref<RectTransform> viewport;  // none: this object's rectangle
     bool horizontal = false;

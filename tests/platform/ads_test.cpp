@@ -299,7 +299,7 @@ TEST_F(LocalAds, AFullScreenAdIsDrawnOverEveryNetworksBanners) {
 // The screen-pixel box of what an object drew last frame; empty when it drew nothing.
 std::optional<Rect> drawnBox(TestDriver& d, const std::string& path) {
     for (const auto& b : d.backend().drawList().batches()) {
-        if (b.source != path || b.vertices.empty()) continue;
+        if (b.source() != path || b.vertices.empty()) continue;
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
         for (const auto& v : b.vertices) {
             x0 = std::min(x0, v.pos.x), y0 = std::min(y0, v.pos.y);

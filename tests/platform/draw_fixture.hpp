@@ -58,12 +58,12 @@ protected:
     const eng::DrawList& frame() { return d().backend().drawList(); }
     std::vector<std::string> drawn() {
         std::vector<std::string> out;
-        for (const auto& b : frame().batches()) out.push_back(b.source);
+        for (const auto& b : frame().batches()) out.push_back(b.source());
         return out;
     }
     const eng::DrawBatch* batchOf(const std::string& path) {
         for (const auto& b : frame().batches())
-            if (b.source == path) return &b;
+            if (b.source() == path) return &b;
         return nullptr;
     }
     // A sprite object made in code, in the active scene.

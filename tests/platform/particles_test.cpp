@@ -11,7 +11,7 @@ namespace {
 
 const DrawBatch* batchOf(const DrawList& list, const std::string& source) {
     for (const auto& b : list.batches())
-        if (b.source == source) return &b;
+        if (b.source() == source) return &b;
     return nullptr;
 }
 
@@ -88,7 +88,7 @@ TEST(Particles, ARateEmitsSteadilyAndStopEndsTheEmission) {
     buildDrawList(d.engine(), list);
     std::vector<std::string> order;
     for (const auto& b : list.batches())
-        if (b.source == "/Fountain" || b.source == "/Sparks" || b.source == "/Cover") order.push_back(b.source);
+        if (b.source() == "/Fountain" || b.source() == "/Sparks" || b.source() == "/Cover") order.push_back(b.source());
     EXPECT_EQ(order, (std::vector<std::string>{"/Sparks", "/Cover", "/Fountain"}))
         << "in sorting order among the sprites, not in scene order";
 

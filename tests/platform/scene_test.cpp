@@ -85,6 +85,26 @@ TEST(SceneLoad, BackgroundLoadReportsProgressUntilDone) {
     EXPECT_EQ(d.engine().scenes().activeName(), "Second");
 }
 
+// On the simulated clock a background load lands on a frame the frame count
+// decides, however fast or slow the parse was: the same frame on every run.
+TEST(SceneLoad, HeadlessBackgroundLoadFinishesOnTheSameFrameEveryRun) {
+    for (int run = 0; run < 5; ++run) {
+        TestDriver d(testing_support::testContent());
+        ASSERT_TRUE(d.loadScene("Order"));
+        d.step(run);  // starting on different frames changes nothing
+        const uint64_t begun = d.engine().time.frameCount;
+        auto load = d.engine().scenes().loadInBackground("Second");
+        d.step();
+        EXPECT_FALSE(load->done) << "run " << run << ": it never lands on the frame it began";
+        EXPECT_EQ(d.engine().scenes().activeName(), "Order");
+        d.step();
+        ASSERT_TRUE(load->done) << "run " << run;
+        EXPECT_FALSE(load->failed);
+        EXPECT_EQ(d.engine().time.frameCount - begun, 2u);
+        EXPECT_EQ(d.engine().scenes().activeName(), "Second");
+    }
+}
+
 TEST(SceneLoad, UnknownOrBrokenSceneFailsCleanlyAndTellsTheWaiter) {
     TestDriver d(testing_support::testContent());
     ASSERT_TRUE(d.loadScene("Order"));

@@ -6,6 +6,8 @@
 
 #include "draw_fixture.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/draw/sprite_asset.hpp"
+#include "platform/draw/world_view.hpp"
 #include "ui_fixture.hpp"
 
 using namespace eng;
@@ -236,6 +238,86 @@ TEST_F(DrawTest, VisibilityFollowsTreeChangesAfterTheFirstCheck) {
     };
     for (const Step& s : steps) EXPECT_EQ(s.act(), s.expected) << s.what;
     EXPECT_TRUE(later->get<SpriteRenderer>() && !later->get<SpriteRenderer>()->isVisible());
+}
+
+// Objects keep their active-in-hierarchy answer between changes; every change
+// that can alter it must be seen at once, on the object and below it.
+TEST_F(UiTest, ActiveInHierarchyFollowsEveryChangeAtOnce) {
+    ASSERT_TRUE(d().loadScene("UiEmpty"));
+    Object* top = createObject("Top");
+    Object* mid = createObject("Mid", top);
+    Object* leaf = createObject("Leaf", mid);
+    Object* elsewhere = createObject("Elsewhere");
+    auto* rect = leaf->add<RectTransform>();
+    d().step();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool leafActive;
+    };
+    const Case cases[] = {
+        {"as made", [] {}, true},
+        {"its grandparent off", [&] { top->setActive(false); }, false},
+        {"its grandparent on", [&] { top->setActive(true); }, true},
+        {"moved under an inactive object", [&] { elsewhere->setActive(false); mid->setParent(elsewhere); }, false},
+        {"that object on again", [&] { elsewhere->setActive(true); }, true},
+        {"made a root", [&] { elsewhere->setActive(false); mid->setParent(nullptr); }, true},
+        {"itself off", [&] { leaf->setActive(false); }, false},
+        {"a copy of an inactive tree", [&] { leaf->setActive(true); mid->setActive(false); leaf = instantiate(*mid)->child(0); }, false},
+    };
+    for (const Case& c : cases) {
+        // Asked before the change as well, so a stale answer would show.
+        (void)leaf->activeInHierarchy();
+        c.change();
+        EXPECT_EQ(leaf->activeInHierarchy(), c.leafActive) << c.what;
+    }
+    EXPECT_FALSE(rect->isActiveAndEnabled());
+}
+
+// A sprite's corners are kept between frames; each thing they depend on, on the
+// sprite or any object above it, must show in the next ask and the next frame.
+TEST_F(DrawTest, KeptSpriteCornersFollowEveryChangeTheyDependOn) {
+    ASSERT_TRUE(d().loadScene("DrawEmpty"));
+    Object* parent = createObject("Parent");
+    Object* other = createObject("Other");
+    other->setLocalPosition({1, -1, 0});
+    SpriteRenderer* r = sprite("Child", "square");
+    r->object().setParent(parent, false);
+    d().step();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"parent moved", [&] { parent->setLocalPosition({0.5f, 0.25f, 0}); }},
+        {"parent scaled", [&] { parent->setLocalScale({2, 0.5f, 1}); }},
+        {"parent turned", [&] { parent->setLocalRotation(30); }},
+        {"placed in world", [&] { r->object().setPosition({-1, 1, 0}); }},
+        {"turned in world", [&] { r->object().setRotation(-45); }},
+        {"flipped", [&] { r->flipX = true; }},
+        {"sized", [&] { r->size = {2, 1}; }},
+        {"another picture", [&] { r->picture.name = "corner"; }},
+        {"moved to another parent", [&] { r->object().setParent(other, false); }},
+        {"that parent moved", [&] { other->setLocalPosition({-2, 0, 0}); }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        Vec2 kept[4], uv[4], fresh[4], freshUv[4];
+        ASSERT_TRUE(r->corners(kept, uv)) << c.what;
+        ASSERT_TRUE(placeSprite(r->object(), spriteInfo(d().engine(), r->picture.name), r->drawSize(), r->flipX, r->flipY,
+                                fresh, freshUv));
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(kept[k].x, fresh[k].x) << c.what << " corner " << k;
+            EXPECT_EQ(kept[k].y, fresh[k].y) << c.what << " corner " << k;
+            EXPECT_EQ(uv[k].x, freshUv[k].x) << c.what << " corner " << k;
+        }
+        d().step();
+        const DrawBatch* b = batchOf(r->object().path());
+        ASSERT_NE(b, nullptr) << c.what;
+        const WorldView view = WorldView::of(d().engine());
+        EXPECT_NEAR(b->vertices[0].pos.x, view.toScreen(fresh[0]).x, 1e-3) << c.what;
+        EXPECT_NEAR(b->vertices[0].pos.y, view.toScreen(fresh[0]).y, 1e-3) << c.what;
+    }
 }
 
 }  // namespace

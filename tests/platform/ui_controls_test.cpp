@@ -119,7 +119,7 @@ TEST_F(UiControls, TheTopmostCanvasAndTheLastSiblingGetThePress) {
     const auto& batches = frame().batches();
     auto index = [&](const std::string& path) {
         for (size_t i = 0; i < batches.size(); ++i)
-            if (batches[i].source == path) return static_cast<int>(i);
+            if (batches[i].source() == path) return static_cast<int>(i);
         return -1;
     };
     EXPECT_LT(index("/Canvas/Row/B0"), index("/Canvas/Over/Twin"));
@@ -263,8 +263,8 @@ TEST_F(UiControls, TheOpenListIsDrawnAboveLaterSiblings) {
     const auto& batches = frame().batches();
     int panel = -1, item = -1;
     for (size_t i = 0; i < batches.size(); ++i) {
-        if (batches[i].source == "/Canvas/Late/Panel") panel = static_cast<int>(i);
-        if (batches[i].source == "/Canvas/Choice/List/Item 1") item = static_cast<int>(i);
+        if (batches[i].source() == "/Canvas/Late/Panel") panel = static_cast<int>(i);
+        if (batches[i].source() == "/Canvas/Choice/List/Item 1") item = static_cast<int>(i);
     }
     ASSERT_GE(item, 0);
     EXPECT_LT(panel, item);

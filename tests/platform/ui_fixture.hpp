@@ -85,7 +85,7 @@ protected:
     const eng::DrawList& frame() { return d().backend().drawList(); }
     const eng::DrawBatch* batchOf(const std::string& path) {
         for (const auto& b : frame().batches())
-            if (b.source == path) return &b;
+            if (b.source() == path) return &b;
         return nullptr;
     }
 

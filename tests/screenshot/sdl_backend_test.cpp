@@ -166,3 +166,51 @@ TEST(SdlBackend, BitmapsUploadAsRgbaAndAreDroppedOnceUnused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A still picture is presented once; the frames after it run their logic and
+// leave the window alone until something on screen changes.
+TEST(SdlBackend, StillPictureIsNotDrawnOrPresentedAgain) {
+    std::string why;
+    auto sdl = openWindow(why);
+    if (!sdl) GTEST_SKIP() << why;
+    testing_support::registerTestTypes();
+    EngineConfig cfg;
+    cfg.contentDir = FK_TEST_CONTENT_DIR;
+    cfg.assetRoots = {FK_GENERATED_DIR};  // the generated "white" picture
+    Engine engine(*sdl, cfg);
+    auto load = engine.scenes().load("DrawShot");
+    for (int i = 0; i < 10 && !load->done; ++i) engine.step();
+    ASSERT_TRUE(load->done && !load->failed) << load->error;
+    engine.step();
+    const uint64_t presents = sdl->presents(), kept = sdl->framesKept(), frames = engine.time.frameCount;
+    const size_t batches = sdl->drawList().batches().size();
+    ASSERT_GT(batches, 0u);
+
+    for (int i = 0; i < 30; ++i) engine.step();
+    EXPECT_EQ(engine.time.frameCount, frames + 30) << "the logic runs every frame";
+    EXPECT_EQ(sdl->presents(), presents) << "nothing new to show";
+    EXPECT_EQ(sdl->framesKept(), kept + 30);
+
+    // A change on screen is shown on the next frame, and only once.
+    findPath("/Red")->setLocalPosition({2, 0, 0});
+    engine.step();
+    EXPECT_EQ(sdl->presents(), presents + 1);
+    for (int i = 0; i < 5; ++i) engine.step();
+    EXPECT_EQ(sdl->presents(), presents + 1);
+
+    // The window system asking for the picture again draws it again.
+    std::vector<InputEvent> out;
+    sdl->translate(window(SDL_WINDOWEVENT_EXPOSED), out);
+    engine.step();
+    EXPECT_EQ(sdl->presents(), presents + 2);
+    EXPECT_EQ(sdl->drawList().batches().size(), batches);
+
+    // Pictures on a still screen are kept, however long it stands.
+    const size_t cached = sdl->cachedTextures();
+    for (int i = 0; i < 700; ++i) engine.step();
+    EXPECT_EQ(sdl->cachedTextures(), cached);
+}
+
+}  // namespace

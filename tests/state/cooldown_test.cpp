@@ -128,6 +128,27 @@ TEST(Cooldown, TheRemainingTimeReadsInHoursMinutesAndSeconds) {
     }
 }
 
+// The text is kept between frames, so it must still read exactly what the time
+// left is on every frame: across second, minute and hour boundaries, with the
+// clock moving by uneven steps, standing still, and jumping.
+TEST(Cooldown, TheRemainingTimeTextIsExactOnEveryFrame) {
+    TempFolder folder;
+    eng::TestDriver d(at(folder, Start));
+    Timer* t = chest(2 * 3600 * 1000.f + 1500);
+    d.step();
+    int64_t ticks = 0;
+    const double steps[] = {0.37, 0.0, 0.63, 0.999, 0.001, 59.0, 0.5, 1739.2, 0.3, 0.0001, 1.7};
+    for (int round = 0; round < 40; ++round) {
+        const double dt = steps[round % std::size(steps)];
+        d.deviceClock()->advanceSeconds(dt);
+        ticks += static_cast<int64_t>(dt * 1e7);
+        d.step();
+        ASSERT_TRUE(t->isTimerRunning) << "after " << ticks << " ticks";
+        const double left = (t->msToWait - static_cast<float>(ticks / 10000)) / 1000.0;
+        EXPECT_EQ(t->r, Timer::format(left)) << "after " << ticks << " ticks";
+    }
+}
+
 TEST(Cooldown, AClockSetBackRunsTheCooldownAgainInFullFromThere) {
     TempFolder folder;
     eng::DateTime earlier = plusSeconds(Start, -2 * 3600);

@@ -75,6 +75,26 @@ TEST_F(Overlay, CoversTheScreenForThreeGameSecondsThenLoadsAndUncovers) {
     EXPECT_EQ(overlay().object().scene(), engine().scenes().kept());
 }
 
+// Headless, the frame the change lands on is the simulated clock's to decide:
+// however fast the frames run, every run changes scene on the same frame.
+TEST_F(Overlay, TheChangeLandsOnTheSameFrameOnEveryRun) {
+    std::vector<uint64_t> landed;
+    for (int run = 0; run < 3; ++run) {
+        start();
+        overlay_ = loading::_loading.get();
+        const uint64_t from = engine().time.frameCount;
+        hub().Loadingon(NextScene);
+        for (int frame = 0; frame < 1000 && activeScene() != NextScene; ++frame) driver().step();
+        ASSERT_EQ(activeScene(), NextScene) << "run " << run;
+        landed.push_back(engine().time.frameCount - from);
+        finish();
+    }
+    EXPECT_EQ(landed[1], landed[0]);
+    EXPECT_EQ(landed[2], landed[0]);
+    // The 3 seconds at 60 frames a second, and the frame after the load began.
+    EXPECT_LE(landed[0], static_cast<uint64_t>(loading::CoverSeconds * 60) + 3);
+}
+
 TEST_F(Overlay, TheWaitIsGameTime) {
     engine().time.timeScale = 0;
     hub().Loadingon(NextScene);
