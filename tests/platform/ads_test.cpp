@@ -283,7 +283,7 @@ TEST_F(LocalAds, AFullScreenAdIsDrawnOverEveryNetworksBanners) {
     const auto& batches = driver->backend().drawList().batches();
     auto drawnAt = [&](const std::string& path) {
         for (size_t i = 0; i < batches.size(); ++i)
-            if (batches[i].source == path && !batches[i].vertices.empty()) return static_cast<long>(i);
+            if (batches[i].source() == path && !batches[i].vertices.empty()) return static_cast<long>(i);
         return -1L;
     };
     long banner = drawnAt("/DisplayAds/MediumRectangle"), ad = drawnAt("/VideoAds/FullScreen");

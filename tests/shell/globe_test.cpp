@@ -145,8 +145,8 @@ TEST_F(GlobeScreen, TheFirstRunTutorialStaysUnderTheComingSoonCard) {
         long lastTutorial = -1, cardText = -1;
         const auto& batches = driver().backend().drawList().batches();
         for (size_t i = 0; i < batches.size(); ++i) {
-            if (batches[i].source.rfind("/Canvas/Tutorial", 0) == 0) lastTutorial = static_cast<long>(i);
-            if (batches[i].source.rfind(card + "/Panel/", 0) == 0 && cardText < 0) cardText = static_cast<long>(i);
+            if (batches[i].source().rfind("/Canvas/Tutorial", 0) == 0) lastTutorial = static_cast<long>(i);
+            if (batches[i].source().rfind(card + "/Panel/", 0) == 0 && cardText < 0) cardText = static_cast<long>(i);
         }
         ASSERT_GE(lastTutorial, 0);
         ASSERT_GE(cardText, 0);
