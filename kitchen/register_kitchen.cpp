@@ -29,10 +29,12 @@ void registerKitchenTypes() {
     done = true;
     // A finished doubling video pays through the scene's level controller.
     InappStoreController::payDoubledLevelCoins = [] {
-        _GameManager* level = eng::findFirst<_GameManager>();
-        if (!level) return false;
-        level->Coin2X();
-        return true;
+        for (_GameManager* level : eng::findAll<_GameManager>(true))
+            if (!level->object().destroyPending()) {
+                level->Coin2X();
+                return true;
+            }
+        return false;
     };
     eng::Registry& r = eng::registry();
     r.add<_IngredientDetail>("_IngredientDetail");

@@ -16,14 +16,16 @@
 
 namespace kitchen_tests {
 
-struct BurgerPlayer {
+// `Level` gives the driver `d`, the level controller `gm` and `holder(path)`.
+template <class Level>
+struct BasicBurgerPlayer {
     static constexpr fk::KitchenItemId Patty = 2, Bun = 3, Cheese = 4;
     static constexpr const char* Basket = "/BunBasket";
     static constexpr const char* CheeseTopping = "/Toppings/CheeseBowl/Cheese";
     static constexpr const char* Cup = "/ColaMachine/L0/C1";  // the machine's level 0 has one cup
     inline static const std::vector<std::string> Plates = {"/Plates/P1", "/Plates/P2", "/Plates/P3", "/Plates/P4"};
 
-    WorldLevel& l;
+    Level& l;
     int taps = 0;
     int burgersServed = 0, colasServed = 0;
 
@@ -67,7 +69,7 @@ struct BurgerPlayer {
     bool move() {
         for (auto& seat : l.gm->Holders)
             for (size_t i = 0; i < seat->childCount(); ++i)
-                if (auto* coin = seat->child(i)->get<fk::coinTap>();
+                if (auto* coin = seat->child(i)->template get<fk::coinTap>();
                     coin && !coin->tapped && !seat->child(i)->destroyPending())
                     return tap(seat->child(i)->path());
 
@@ -111,5 +113,7 @@ struct BurgerPlayer {
         return false;
     }
 };
+
+using BurgerPlayer = BasicBurgerPlayer<WorldLevel>;
 
 }  // namespace kitchen_tests

@@ -65,7 +65,7 @@ TEST(KitchenStoreScenario, AGrillTimeUpgradeBoughtInTheStoreCooksFasterInTheNext
     wallet.SaveDetails();
     ASSERT_TRUE(fk::BurgerStoreManager::_burgerStoreManager);
 
-    click(d, "/Canvas/KitchenStoreButton");
+    // Before the store tutorial's purchase the store screen opens the kitchen store itself.
     EXPECT_FLOAT_EQ(d.find(Popup)->localScale().x, 1);
     const std::string items = std::string(Popup) + "/Kitchen/Viewport/Content/Buttons/";
     const std::string upgrade = std::string(Popup) + "/Detail/Upgrade";

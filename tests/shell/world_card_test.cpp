@@ -16,6 +16,8 @@
 #include "state/currency_controller.hpp"
 #include "state/data_controller.hpp"
 #include "state/selection_files_controller.hpp"
+#include "state/my_constants.hpp"
+#include "state/task_manager.hpp"
 
 using namespace shell_tests;
 using fk::SelectionDataManager;
@@ -128,6 +130,30 @@ TEST_F(WorldCard, ExactlyThePriceBuysTheWorldAndItsCardOpensAsOwned) {
     EXPECT_EQ(purse().TotalGems(), 0);
     tapSlot(1, "City2");
     EXPECT_TRUE(active("/Canvas/WorldCard"));
+}
+
+TEST_F(WorldCard, ABoughtWorldIsEnteredWithItsOwnTasksAndStoreScreen) {
+    struct Case {
+        int slot, level, coins, gems;
+        const char *world, *store;
+    };
+    for (Case c : {Case{1, 5, 5000, 15, "City2", "City2Store"}, Case{2, 9, 7500, 20, "City4", "City4Store"},
+                   Case{3, 13, 10000, 25, "City3", "City3Store"}}) {
+        wallet(c.level, c.coins, c.gems);
+        open("Splash");  // the run's loading overlay and lists
+        ASSERT_TRUE(load("Selection"));
+        driver().step();
+        tapSlot(c.slot, c.world);
+        ASSERT_TRUE(tapButton(Lock + "/BuyButton")) << c.world;
+        ASSERT_TRUE(tapButton(Card + "/PlayButton")) << c.world;
+        ASSERT_TRUE(stepUntil([&] { return activeScene() == c.store; })) << c.world;
+        driver().step(2);
+        EXPECT_EQ(fk::MyConstants::CurrentWorld, c.world);
+        ASSERT_NE(fk::_TaskManager::_taskManager.get(), nullptr);
+        EXPECT_FALSE(fk::_TaskManager::_taskManager->task.empty()) << c.world << ": its tasks were loaded";
+        EXPECT_NE(driver().find("/StoreScreen"), nullptr);
+        EXPECT_EQ(text("/Canvas/TopBar/TotalCoins"), "0") << c.world;
+    }
 }
 
 TEST_F(WorldCard, OneCoinShortOpensTheOutOfMoneyPopupAndChargesNothing) {

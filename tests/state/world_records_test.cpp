@@ -208,6 +208,19 @@ TEST_F(WorldRecords, SharedCountersLoseNoIncrementBetweenRecords) {
     EXPECT_EQ(bakery().count2, 3);
 }
 
+TEST_F(WorldRecords, SavingARecordStoresTheSharedCounters) {
+    eng::TestDriver d(savedIn(folder.path()));
+    loadScreen(d);
+    eng::Prefs& prefs = d.engine().prefs();
+    prefs.remove(DataController::Count2Key);
+    prefs.remove(DataController::Count3Key);
+    burger().count2 = burger().count3 = 0;
+    burger().SaveDetails();
+    EXPECT_TRUE(prefs.has(DataController::Count2Key));
+    EXPECT_TRUE(prefs.has(DataController::Count3Key));
+    EXPECT_EQ(prefs.getInt(DataController::Count2Key, -1), 0);
+}
+
 TEST_F(WorldRecords, ResetLeavesNoOldProgressBehind) {
     eng::TestDriver d(savedIn(folder.path()));
     loadScreen(d);

@@ -14,10 +14,13 @@
 #include "platform/ui/controls.hpp"
 #include "platform/ui/event_system.hpp"
 #include "platform/ui/graphic.hpp"
+#include "state/achivement_controller.hpp"
 #include "state/currency_controller.hpp"
 #include "state/inapp_store_controller.hpp"
 #include "state/my_constants.hpp"
 #include "state/state_test_support.hpp"
+#include "state/task_manager.hpp"
+#include "state/ui_controller.hpp"
 #include "state/wallet_texts.hpp"
 #include "stores/store_screen_manager.hpp"
 #include "stores/world_kitchen_stores.hpp"
@@ -126,9 +129,9 @@ TEST_F(StoreScreen, TheCountersFollowTheWalletTextsNotice) {
     WalletTexts::changed();
     EXPECT_EQ(text("/Canvas/TopBar/TotalCoins"), "1234");
     EXPECT_EQ(text("/Canvas/TopBar/TotalGems"), "17");
-    EXPECT_EQ(text("/Canvas/TopBar/Totalxp"), "30");
-    EXPECT_EQ(text("/Canvas/TopBar/targetXp"), "75");
-    EXPECT_EQ(text("/Canvas/TopBar/XpIcon/CurrentLevel"), "3");
+    EXPECT_EQ(text("/Canvas/XpGroup/Totalxp"), "30");
+    EXPECT_EQ(text("/Canvas/XpGroup/targetXp"), "75");
+    EXPECT_EQ(text("/Canvas/XpGroup/XpIcon/CurrentLevel"), "3");
     EXPECT_FLOAT_EQ(screen.xpbar->fillAmount, 0.4f);
 
     // The shop's fly-in refreshes the counters when it lands.
@@ -171,6 +174,36 @@ TEST_F(StoreScreen, AnUnaffordableUpgradeOpensTheOutOfMoneyPopup) {
     EXPECT_TRUE(active("/Canvas/OutOfMoney"));
     EXPECT_TRUE(active("/Canvas/OutOfMoney/Panel/NoCoins"));
     EXPECT_EQ(wallet().TotalCurrency(), 0);
+}
+
+TEST_F(StoreScreen, TheHubHandsTheBadgesToTheListsAndTheGlowsFollowTheUnclaimedCounts) {
+    d_ = std::make_unique<eng::TestDriver>(savedIn(folder_.path()));
+    ASSERT_TRUE(d_->loadScene("Selection"));  // the run's task and achievement lists come with the globe
+    d_->step(2);
+    MyConstants::CurrentWorld = "City1";
+    ASSERT_TRUE(d_->loadScene("City1Store"));
+    d_->step(2);
+    _TaskManager* tasks = _TaskManager::_taskManager.get();
+    AchivementController* achievements = AchivementController::_achivementController.get();
+    ASSERT_TRUE(tasks && achievements);
+    const std::string taskBadge = "/Canvas/Buttons/TaskButton/Badge/NotClaimedText";
+    const std::string achievementBadge = "/Canvas/Buttons/AchievementsButton/Badge/notClaimed";
+    EXPECT_EQ(tasks->NotClaimedText.get(), d_->find(taskBadge));
+    EXPECT_EQ(achievements->NotClaimedText.get(), d_->find(achievementBadge));
+    EXPECT_EQ(text(taskBadge), std::to_string(tasks->NoOfTaskToBeClaimed()));
+    EXPECT_EQ(text(achievementBadge), std::to_string(achievements->NoOfTaskToBeClaimed()));
+
+    tasks->NoOfTaskToBeClaimed(2);
+    achievements->NoOfTaskToBeClaimed(3);
+    EXPECT_EQ(text(taskBadge), "2");
+    EXPECT_EQ(text(achievementBadge), "3");
+    UIcontroller::refreshRays();
+    UIcontroller::refreshTaskRays();
+    EXPECT_TRUE(active("/Canvas/Buttons/TaskButton/Glow"));
+    EXPECT_TRUE(active("/Canvas/Buttons/AchievementsButton/Glow"));
+    achievements->NoOfTaskToBeClaimed(0);
+    UIcontroller::refreshRays();
+    EXPECT_FALSE(active("/Canvas/Buttons/AchievementsButton/Glow"));
 }
 
 TEST(DevelopmentShortcuts, AreBoundOnlyInADevelopmentBuild) {
