@@ -32,6 +32,16 @@ bool gamePaused() {
 
 void setTimeScale(float scale) { eng::engine().time.timeScale = scale; }
 
+// Changes scene through the overlay kept for the run; false when there is none.
+bool throughOverlay(const std::string& scene) {
+    loading* overlay = loading::_loading.get();
+    if (!overlay) return false;
+    overlay->SceneName = scene;
+    overlay->object().setActive(true);
+    overlay->LoadScene();
+    return true;
+}
+
 AdsController* ads() {
     AdsController* a = AdsController::_ads.get();
     if (!a) eng::logWarning("no ad controller in the run; no ad at this moment");
@@ -138,15 +148,9 @@ void Pause::OnClickReset() {
 }
 
 void Pause::AfterReset() {
-    loading* overlay = loading::_loading.get();
-    if (!overlay) {
-        eng::logError("reset: no loading overlay; the main menu is loaded directly");
-        eng::engine().scenes().load(MenuScene);
-        return;
-    }
-    overlay->SceneName = MenuScene;
-    overlay->object().setActive(true);
-    overlay->LoadScene();
+    if (throughOverlay(MenuScene)) return;
+    eng::logError("reset: no loading overlay; the main menu is loaded directly");
+    eng::engine().scenes().load(MenuScene);
 }
 
 void Pause::describe(eng::TypeBuilder<Pause>& t) {
@@ -179,24 +183,12 @@ void Exit::update() {
     const std::string scene = shell::activeScene();
     if (scene == Pause::HomeScene) {
         shell::logBoth("Selection Completed : Exit Clicked");
-        if (loading* overlay = loading::_loading.get()) {
-            overlay->SceneName = Pause::MenuScene;
-            overlay->object().setActive(true);
-            overlay->LoadScene();
-        } else {
-            eng::logError("back key: no loading overlay; staying on the globe");
-        }
+        if (!throughOverlay(Pause::MenuScene)) eng::logError("back key: no loading overlay; staying on the globe");
         return;
     }
     if (scene == StoreScene) {
         shell::logBoth("Complete: Exit Clicked - " + scene);
-        if (loading* overlay = loading::_loading.get()) {
-            overlay->SceneName = Pause::HomeScene;
-            overlay->object().setActive(true);
-            overlay->LoadScene();
-        } else {
-            eng::logError("back key: no loading overlay; staying in '", scene, "'");
-        }
+        if (!throughOverlay(Pause::HomeScene)) eng::logError("back key: no loading overlay; staying in '", scene, "'");
         return;
     }
     if (scene == Pause::MenuScene || gamePaused()) {
