@@ -32,8 +32,11 @@ LinkSettings LinkSettings::load() {
     take("StorePage", out.StorePage);
     take("MakerPage", out.MakerPage);
     take("PrivacyPage", out.PrivacyPage);
+    take("SupportMail", out.SupportMail);
     return out;
 }
+
+const char* ProductVersion() { return FK_GAME_VERSION; }
 
 void openLink(const std::string& what, const std::string& address) {
     if (address.empty()) {

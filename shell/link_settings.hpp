@@ -1,7 +1,9 @@
-// The addresses the game opens: its store page, the maker's store page and the
-// privacy page. They are settings of the build, not content: each is empty
-// unless the file "LinkSettings.json" in the save folder names it, e.g.
-//   { "StorePage": "https://...", "MakerPage": "https://...", "PrivacyPage": "https://..." }
+// The addresses the game opens: its store page, the maker's store page, the
+// privacy page and the support mail address. They are settings of the build,
+// not content: each is empty unless the file "LinkSettings.json" in the save
+// folder names it, e.g.
+//   { "StorePage": "https://...", "MakerPage": "https://...", "PrivacyPage": "https://...",
+//     "SupportMail": "support@example.com" }
 #pragma once
 
 #include <string>
@@ -17,10 +19,15 @@ struct LinkSettings {
     std::string StorePage;
     std::string MakerPage;
     std::string PrivacyPage;
+    std::string SupportMail;
 
     // Read afresh at every call; a missing file gives empty addresses.
     static LinkSettings load();
 };
+
+// The application's product name and version, as the support mail reports them.
+constexpr const char* ProductName = "Four Kitchens";
+const char* ProductVersion();
 
 // Opens `address` in the desktop's browser; an empty one is logged, not opened.
 void openLink(const std::string& what, const std::string& address);

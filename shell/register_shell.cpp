@@ -6,7 +6,9 @@
 #include "shell/consent_script.hpp"
 #include "shell/main_menu_manager.hpp"
 #include "shell/main_menu_scene_manager.hpp"
+#include "shell/pause.hpp"
 #include "shell/register_globe.hpp"
+#include "shell/settings_panel.hpp"
 #include "shell/splash_manager.hpp"
 
 namespace fk {
@@ -21,6 +23,10 @@ void registerShellTypes() {
     eng::registry().add<checkdepedency>("checkdepedency");
     eng::registry().add<MainMenuSceneManager>("MainMenuSceneManager");
     eng::registry().add<_MainMenuManager>("_MainMenuManager");
+    eng::registry().add<Pause>("Pause");
+    eng::registry().add<Exit>("Exit");
+    eng::registry().add<setting>("setting");
+    eng::registry().add<EmailUs>("EmailUs");
     registerGlobeTypes();
 }
 

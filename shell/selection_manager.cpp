@@ -4,6 +4,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/storage/prefs.hpp"
+#include "shell/settings_panel.hpp"
 #include "shell/shell_events.hpp"
 #include "state/achivement_controller.hpp"
 #include "state/currency_controller.hpp"
@@ -38,6 +39,10 @@ void _SelectionManager::start() {
         const int pick = e.random.range(0, static_cast<int>(airbaloons.size()));
         if (eng::Object* balloon = airbaloons[static_cast<size_t>(pick)].get()) balloon->setActive(true);
     }
+    // The sliders of the settings pop-up show the stored volumes even before it opens.
+    for (const eng::Ref<eng::Object>* slider : {&setting, &setting2})
+        if (eng::Object* o = slider->get())
+            if (auto* s = o->get<fk::setting>()) s->showStored();
 }
 
 void _SelectionManager::onDestroy() {

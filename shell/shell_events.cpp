@@ -14,6 +14,10 @@ void tapSound() {
 
 void logBoth(const std::string& name) {
     eng::AppAnalytics::logEvent(name);
+    socialEvent(name);
+}
+
+void socialEvent(const std::string& name) {
     if (FacebookAnalyticsManager* fb = FacebookAnalyticsManager::Instance()) fb->FacebookEvent(name);
 }
 

@@ -13,6 +13,8 @@ namespace fk::shell {
 void tapSound();
 // The app-analytics SDK and the social app events.
 void logBoth(const std::string& name);
+// The social app event alone.
+void socialEvent(const std::string& name);
 std::string activeScene();
 // 1 once the first level has been started (0 while the first-run tutorial runs).
 constexpr const char* TutorialDoneKey = "SelectionTutorialDone";
