@@ -18,6 +18,10 @@
 
 namespace eng {
 
+// Clips drawing and hits under its object to the object's rectangle (a window
+// onto something larger, such as the reels of a slot machine).
+class RectMask2D : public Behaviour {};
+
 class ScrollRect : public Behaviour, public UiDragHandler {
 public:
     Ref<RectTransform> content;
