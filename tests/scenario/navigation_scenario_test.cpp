@@ -176,7 +176,7 @@ TEST_P(Navigation, FromTheSplashThroughALevelAndBackToTheGlobe) {
     ASSERT_TRUE(until([&] { return walletFile().coins > afterLevel; }))
         << "kind " << fk::InappStoreController::videoResult << ", shop " << (fk::InappStoreController::_instance.get() != nullptr)
         << ", showing " << net.anyShowing();
-    EXPECT_GE(walletFile().coins, afterLevel + earned) << "the doubling video paid the level's coins again";
+    EXPECT_EQ(walletFile().coins, afterLevel + 2 * earned) << "the doubling video paid the doubled total";
 
     // Next: the store screen with the kitchen store open and its tutorial.
     ASSERT_TRUE(stepUntil([&] { return tapButton(result + "/WonPopup/NextButton"); }, 600));
