@@ -9,6 +9,8 @@
 
 #include "casino_fixture.hpp"
 #include "platform/core/log.hpp"
+#include "platform/draw/draw_list.hpp"
+#include "platform/headless/test_driver.hpp"
 #include "platform/ui/graphic.hpp"
 
 using namespace casino_tests;
@@ -55,6 +57,20 @@ TEST_F(CasinoMachine, OpensInTheFreePhaseWithThreeReelsOfGrowingLength) {
         EXPECT_EQ(machine().faceIcons[static_cast<size_t>(r * 3)], order[slots - 1].ID);
         EXPECT_EQ(machine().faceIcons[static_cast<size_t>(r * 3 + 2)], order[slots - 3].ID);
     }
+}
+
+TEST_F(CasinoMachine, TheWindowClipsTheReels) {
+    openGlobe(5, 0);
+    openCasino();
+    const std::string slot = std::string(Machine) + "/Reel 1/Slot 9";
+    const eng::DrawBatch* drawn = nullptr;
+    for (const auto& b : driver().backend().drawList().batches())
+        if (b.source == slot) drawn = &b;
+    ASSERT_TRUE(drawn);
+    EXPECT_TRUE(drawn->clipped);
+    const eng::Rect window = drawn->clip;
+    EXPECT_GT(window.w, 0);
+    EXPECT_LT(window.h, 400) << "three rows of the reels, not the whole reel";
 }
 
 TEST_F(CasinoMachine, ReelsStopFromTheFirstToTheLastAndSettleOnTheirTarget) {
