@@ -5,7 +5,6 @@
 #include "state/facebook_analytics_manager.hpp"
 #include "state/game_analy_call.hpp"
 #include "state/sound_controller.hpp"
-#include "state/visual_effects.hpp"
 
 namespace fk {
 
@@ -21,11 +20,6 @@ void registerStateServiceTypes() {
     eng::registry().add<SoundController>("SoundController", ServiceStart);
     eng::registry().add<FacebookAnalyticsManager>("FacebookAnalyticsManager");
     eng::registry().add<GameAnalyCall>("GameAnalyCall");
-    eng::registry().add<SpriteAnim>("SpriteAnim");
-    eng::registry().add<popAnim>("popAnim");
-    eng::registry().add<Gradient, eng::MeshModifier>("Gradient");
-    eng::registry().add<CurvedText, eng::MeshModifier>("CurvedText");
-    eng::registry().add<BezierCurve>("BezierCurve");
 }
 
 }  // namespace fk

@@ -59,6 +59,21 @@ TEST_F(CasinoMachine, OpensInTheFreePhaseWithThreeReelsOfGrowingLength) {
     }
 }
 
+TEST_F(CasinoMachine, ClosesAndOpensAgainInFrontWithTheWalletBarAbove) {
+    openGlobe(5, 0);
+    for (int opening = 0; opening < 2; ++opening) {
+        openCasino();
+        eng::Object* casino = driver().find(Casino);
+        eng::Object* canvas = casino->parent();
+        EXPECT_EQ(canvas->child(canvas->childCount() - 1)->name(), "TopBar");
+        EXPECT_GT(casino->siblingIndex(), driver().find("/Canvas/WorldCard")->siblingIndex());
+        EXPECT_EQ(casino->localScale().x, 1);
+        ASSERT_TRUE(driver().tap("/Canvas/Casino/Panel/Close"));
+        driver().step();
+        EXPECT_FALSE(active(Casino));
+    }
+}
+
 TEST_F(CasinoMachine, TheWindowClipsTheReels) {
     openGlobe(5, 0);
     openCasino();
