@@ -19,7 +19,7 @@
 namespace eng {
 
 // Clips drawing and hits under its object to the object's rectangle (a window
-// onto something larger, such as the reels of a slot machine).
+// onto content larger than itself).
 class RectMask2D : public Behaviour {};
 
 class ScrollRect : public Behaviour, public UiDragHandler {
