@@ -8,6 +8,7 @@
 #include "state/register_progress.hpp"
 #include "state/register_state_services.hpp"
 #include "state/register_ui_hub.hpp"
+#include "state/visual_effects.hpp"
 
 namespace fk {
 
@@ -26,6 +27,12 @@ void registerStateTypes() {
     registerUiHubTypes();
     registerProgressTypes();
     registerAdsTypes();
+    // Designers' visual components; the text effects are mesh modifiers of the UI.
+    eng::registry().add<SpriteAnim>("SpriteAnim");
+    eng::registry().add<popAnim>("popAnim");
+    eng::registry().add<Gradient, eng::MeshModifier>("Gradient");
+    eng::registry().add<CurvedText, eng::MeshModifier>("CurvedText");
+    eng::registry().add<BezierCurve>("BezierCurve");
 }
 
 }  // namespace fk

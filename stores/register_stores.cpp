@@ -2,8 +2,10 @@
 
 #include "platform/core/types.hpp"
 #include "stores/kitchen_upgrade_file.hpp"
+#include "stores/slot_machine.hpp"
 #include "stores/store_manager.hpp"
 #include "stores/store_screen_manager.hpp"
+#include "stores/vegas_slots.hpp"
 #include "state/wallet_texts.hpp"
 #include "stores/world_kitchen_stores.hpp"
 
@@ -45,6 +47,8 @@ void registerStoresTypes() {
     // After the wallet, the records and the stores it reads.
     r.add<StoreScreenManager>("StoreScreenManager", ScreenStart);
     WalletTexts::listen("store screen", &StoreScreenManager::refreshWallet);
+    r.add<_VegasSlots>("_VegasSlots");
+    r.add<SlotMachine>("SlotMachine");
 }
 
 }  // namespace fk

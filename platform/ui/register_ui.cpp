@@ -22,6 +22,7 @@ void registerUiTypes() {
     r.add<Dropdown, Selectable>("Dropdown");
     r.add<DropdownItem, Selectable>("DropdownItem");
     r.add<ScrollRect>("ScrollRect");
+    r.add<RectMask2D>("RectMask2D");
     r.add<LayoutGroup>("LayoutGroup");
     r.add<HorizontalOrVerticalLayoutGroup, LayoutGroup>("HorizontalOrVerticalLayoutGroup");
     r.add<HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup>("HorizontalLayoutGroup");

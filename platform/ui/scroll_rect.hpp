@@ -18,6 +18,10 @@
 
 namespace eng {
 
+// Clips drawing and hits under its object to the object's rectangle (a window
+// onto content larger than itself).
+class RectMask2D : public Behaviour {};
+
 class ScrollRect : public Behaviour, public UiDragHandler {
 public:
     static constexpr BehaviourKind kKind = BehaviourKind::ScrollRect;
