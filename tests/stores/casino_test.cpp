@@ -80,7 +80,7 @@ TEST_F(CasinoMachine, TheWindowClipsTheReels) {
     const std::string slot = std::string(Machine) + "/Reel 1/Slot 9";
     const eng::DrawBatch* drawn = nullptr;
     for (const auto& b : driver().backend().drawList().batches())
-        if (b.source == slot) drawn = &b;
+        if (b.source() == slot) drawn = &b;
     ASSERT_TRUE(drawn);
     EXPECT_TRUE(drawn->clipped);
     const eng::Rect window = drawn->clip;
