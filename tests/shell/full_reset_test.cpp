@@ -75,7 +75,8 @@ protected:
                 EXPECT_STREQ(data.attribute(("Level" + std::to_string(level)).c_str()).value(), "0") << world << " " << level;
         }
 
-        pugi::xml_node wallet = read("Currency.dat").root().child("Currency");
+        eng::XmlDocument walletFile = read("Currency.dat");  // the nodes live as long as their document
+        pugi::xml_node wallet = walletFile.root().child("Currency");
         EXPECT_STREQ(wallet.attribute("TotalCurrency").value(), "0");
         EXPECT_STREQ(wallet.attribute("TotalGems").value(), "0");
         EXPECT_STREQ(wallet.attribute("CurrentExperienceLevel").value(), "0");
@@ -96,7 +97,8 @@ TEST_F(FullResetTest, WithoutAnySceneLeavesAFirstRunBehind) {
     EXPECT_TRUE(fk::FullReset::run());
 
     for (const char* name : Emptied) {
-        pugi::xml_node root = read(name).root();
+        eng::XmlDocument file = read(name);
+        pugi::xml_node root = file.root();
         EXPECT_STREQ(root.name(), "item") << name;
         EXPECT_TRUE(root.first_child().empty()) << name << " keeps only its root element";
         EXPECT_TRUE(root.first_attribute().empty()) << name;
