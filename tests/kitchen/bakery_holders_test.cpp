@@ -11,6 +11,7 @@
 #include "platform/core/world2d.hpp"
 #include "platform/draw/sprite_renderer.hpp"
 #include "station_fixture.hpp"
+#include "world_level.hpp"
 
 using namespace fk;
 using namespace station_tests;
@@ -184,6 +185,25 @@ TEST(BakeryTray, ALiftedOvenTrayRaisesItsItemsChildrenAndEmptiesHomeAtItsOldSize
     EXPECT_EQ(k.d.find("/Oven1/Spot")->localScale(), (eng::Vec3{1, 1, 1}));
     EXPECT_TRUE(k.om("/Oven1/Spot").isEmpty);
     EXPECT_TRUE(k.om("/Oven1/Spot").Ingredients.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every serving holder of the Bakery's own scene carries the item group its
+// items are collected in.
+TEST(BakeryTray, TheBakerySceneHoldersCollectTheirItemsInTheirGroup) {
+    eng::LogCapture log;
+    kitchen_tests::WorldLevel l("City4", 1);
+    l.load("City4GamePlay");
+    for (const char* path : {"/CakePlates/K1", "/CakePlates/K4", "/CoffeeCups/F1", "/CoffeeCups/F3"}) {
+        l.put(path, "BakeryItem2");
+        fk::OrderManager& holder = l.holder(path);
+        ASSERT_EQ(holder.Ingredients.size(), 1u) << path;
+        EXPECT_EQ(holder.Ingredients[0]->object().parent(), holder.object().child(0)) << path;
+    }
+    EXPECT_FALSE(log.contains("without an item group"));
 }
 
 }  // namespace
