@@ -153,6 +153,26 @@ TEST(BakeryTray, StaysPutWithOneItemWithItsOvenItemOrWithNoFreeOven) {
     }
 }
 
+// With no plate free, a quick double tap bins the oven's tray; its goods show
+// outside the oven on their way.
+TEST(BakeryTray, AnOvenTrayBinnedByADoubleTapShowsItsItemsOutsideTheOven) {
+    Bakery k;
+    k.build();
+    eng::Object* tins = k.put("/Tray", "BakeryItem7");
+    k.put("/Tray", "BakeryItem10");
+    k.tapOn("/Tray");
+    ASSERT_TRUE(masked(*tins));
+    k.d.advance(15);
+    k.d.find("/Plate")->setActive(false);
+    k.tap<BakeryOrderManager>("/Oven1/Spot");
+    EXPECT_FALSE(k.om("/Oven1/Spot").isEmpty) << "no plate free: the goods stay in the oven";
+    k.d.advance(0.1);
+    k.tap<BakeryOrderManager>("/Oven1/Spot");
+    k.d.step(2);
+    EXPECT_TRUE(k.om("/Oven1/Spot").isBinning());
+    EXPECT_FALSE(masked(*tins));
+}
+
 TEST(BakeryTray, ATinsLevelPastItsPicturesUsesTheLastAndSaysSoOnce) {
     eng::LogCapture log;
     Bakery k;
