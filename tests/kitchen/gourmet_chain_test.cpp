@@ -90,7 +90,7 @@ struct Gourmet : Station {
                    {"Noodles", "/Bowl/Noodles"},
                    {"stages", {"bun", "bread", "baguette", "egg", "cheese", "butter"}}}}}}}}});
         add({{"name", "Boiler"},
-             {"components", {{{"type", "BoxCollider2D"}}, item(11, boilTime, {1}), {{"type", "_Boiler"},
+             {"components", {{{"type", "BoxCollider2D"}}, item(11, boilTime, {1}, 5), {{"type", "_Boiler"},
                                                                                     {"Container", "/Bowl/Noodles"},
                                                                                     {"timer", "/Boiler/Timer"},
                                                                                     {"greenBar", "/Boiler/Timer/Fill"}}}},
@@ -252,6 +252,35 @@ TEST(CuttingBoard, CountsDownItsTapsChangesPictureAndThenPlatesThePart) {
     EXPECT_FALSE(k.get<HolderScript>("/Boards/B0").isFull);
     k.d.step();
     EXPECT_EQ(k.in<_CuttingBoard>("/Boards/B0"), nullptr);
+}
+
+TEST(CuttingBoard, TheKnifesLevelGivesTheTapsAndAnotherStationsTutorialHoldsTheBoard) {
+    struct Case {
+        int knife;
+        int taps;
+    };
+    for (const Case& c : std::vector<Case>{{0, 5}, {1, 3}, {4, 3}}) {
+        Gourmet k;
+        MyConstants::IngredientCount[9] = c.knife;
+        k.build();
+        k.tapPart(k.cookOne("/Stove/S0"));
+        EXPECT_EQ(k.in<_CuttingBoard>("/Boards/B0")->TapCount, c.taps) << "knife level " << c.knife;
+    }
+    Gourmet k;
+    k.build();
+    k.tapPart(k.cookOne("/Stove/S0"));
+    k.runTutorial("Noodles");
+    k.tapBoard("/Boards/B0");
+    EXPECT_EQ(k.in<_CuttingBoard>("/Boards/B0")->_tapcount, 0);
+}
+
+TEST(GourmetBoiler, StaysHiddenBeforeItsUnlockLevel) {
+    for (int opened : {4, 5}) {
+        Gourmet k;
+        MyConstants::currentWorldLEevelCount = opened;
+        k.build();
+        EXPECT_EQ(k.shown("/Boiler"), opened >= 5) << opened;
+    }
 }
 
 TEST(CuttingBoard, ACutPartWaitsWhileNoPlateHoldsItsRequiredPart) {
