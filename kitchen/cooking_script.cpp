@@ -108,7 +108,7 @@ void _CookingScript::start() {
     else
         eng::logError(object().path(), ": the slot it sits in has no station Timer; it cooks at once");
 
-    if (SoundController* s = sound()) s->PlaySizzlingSound(totalCookingTime);
+    if (SoundController* s = sound(); s && sizzles_) s->PlaySizzlingSound(totalCookingTime);
     if (_mySprite) _mySprite->setSprite(pictureAt(Uncooked, "Uncooked"));
 
     isBurnBoosterOn = burnProofSwitch();
@@ -201,7 +201,7 @@ void _CookingScript::burnStep() {
 
     if (!first) return;
     isburn = true;
-    if (_GamePlayTutorial* tut = tutorial.get()) tut->CheckPref(BurnTutorialKey, burnId);
+    if (_GamePlayTutorial* tut = tutorial.get(); tut && asksBurnLesson_) tut->CheckPref(BurnTutorialKey, burnId);
     progress_ui::show(canvas, false);
     if (gm) gm->hasburn = true;
     resetAchivement(2, "levels without burning");
@@ -239,7 +239,7 @@ int _CookingScript::OnMouseUpp() {
                 placeOn(*plate);
                 return 0;
             }
-    if (!otherbins.empty() && !isReserve && !isburn && moveToReserve()) return 0;
+    if (!otherbins.empty() && !isReserve && !isburn && moveToReserve(otherbins)) return 0;
     stayPut();
     return 0;
 }
@@ -258,9 +258,9 @@ void _CookingScript::placeOn(OrderManager& plate) {
     eng::destroy(&object());
 }
 
-bool _CookingScript::moveToReserve() {
+bool _CookingScript::moveToReserve(const std::vector<eng::Ref<HolderScript>>& spots) {
     HolderScript* free = nullptr;
-    for (const auto& holder : otherbins)
+    for (const auto& holder : spots)
         if (holder && !holder->isFull && holder->object().activeInHierarchy()) {
             free = holder.get();
             break;

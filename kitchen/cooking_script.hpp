@@ -105,6 +105,11 @@ protected:
     eng::Sprite pictureAt(const std::vector<eng::Sprite>& pictures, const char* array);
     // Restarts the blink from its first step.
     void restartBlink();
+    // Moves the part into the first free, shown holder of `spots`; false with none.
+    bool moveToReserve(const std::vector<eng::Ref<HolderScript>>& spots);
+
+    bool sizzles_ = true;         // its start-up plays the sizzling sound
+    bool asksBurnLesson_ = true;  // a part that burns asks for the burn tutorial
 
 private:
     void becomeCooked();
@@ -112,7 +117,6 @@ private:
     void clearTaps();
     bool takesPlate(const OrderManager& plate, KitchenItemId id) const;
     void placeOn(OrderManager& plate);
-    bool moveToReserve();
     void stayPut();
 
     eng::RoutineHandle blink_{};

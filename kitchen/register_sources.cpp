@@ -3,6 +3,7 @@
 #include "kitchen/auto_fill_machine.hpp"
 #include "kitchen/food_maker.hpp"
 #include "kitchen/generate_obj.hpp"
+#include "kitchen/gourmet_chain.hpp"
 #include "kitchen/side_desserts.hpp"
 #include "kitchen/tap_ingredient.hpp"
 #include "kitchen/tap_machine_script.hpp"
@@ -16,6 +17,7 @@ void registerSourceTypes() {
     r.add<_TapIngredient>("_TapIngredient");
     r.add<_Topping>("_Topping");
     r.add<FruitToppings, _Topping>("FruitToppings");
+    r.add<_Container, _Topping>("_Container");
     r.add<_GenerateObj>("_GenerateObj");
     r.add<_AutoFillMachine>("_AutoFillMachine");
     r.add<AlmondShake, _AutoFillMachine>("AlmondShake");

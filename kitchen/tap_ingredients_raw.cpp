@@ -45,15 +45,7 @@ void _TapIngredientsRaw::start() {
     }
 
     progress_ui::show(HolderParent, true);
-    const _IngredientDetail* station =
-        !holders.empty() && holders.front() ? holders.front()->get<_IngredientDetail>() : nullptr;
-    if (station && !station->Dishes.empty()) {
-        n = station->Dishes[clampedIndex(station->object(), station->upgradeLevel(), station->Dishes.size(), "Dishes")];
-    } else {
-        eng::logError(object().path(), ": the first slot carries no Dishes count; no slot is in use");
-        n = 0;
-    }
-    n = static_cast<int>(clampedIndex(object(), n, holders.size() + 1, "holders (slots in use)"));
+    n = static_cast<int>(clampedIndex(object(), slotsInUse(), holders.size() + 1, "holders (slots in use)"));
 
     const bool burnProof = _CookingScript::burnProofSwitch() != 0;
     const auto& covers = burnProof ? locksUpdated : locks;
@@ -62,6 +54,15 @@ void _TapIngredientsRaw::start() {
         if (haslockImg && static_cast<size_t>(i) < covers.size()) progress_ui::show(covers[static_cast<size_t>(i)], false);
     }
     switchTapArea(&object(), true);
+}
+
+int _TapIngredientsRaw::slotsInUse() const {
+    const _IngredientDetail* station =
+        !holders.empty() && holders.front() ? holders.front()->get<_IngredientDetail>() : nullptr;
+    if (station && !station->Dishes.empty())
+        return station->Dishes[clampedIndex(station->object(), station->upgradeLevel(), station->Dishes.size(), "Dishes")];
+    eng::logError(object().path(), ": the first slot carries no Dishes count; no slot is in use");
+    return 0;
 }
 
 bool _TapIngredientsRaw::tutorialAllows() const {

@@ -52,6 +52,8 @@ public:
     static void describe(eng::TypeBuilder<_TapIngredientsRaw>& t);
 
 protected:
+    // How many slots the station uses (its first slot's Dishes at its level).
+    virtual int slotsInUse() const;
     // Whether the running tutorial lets this dispenser be tapped now.
     bool tutorialAllows() const;
     // The first free slot among those in use, or null.
