@@ -1,6 +1,8 @@
 #include "stores/register_stores.hpp"
 
 #include "platform/core/types.hpp"
+#include "stores/interior_item.hpp"
+#include "stores/interior_store_manager.hpp"
 #include "stores/kitchen_upgrade_file.hpp"
 #include "stores/slot_machine.hpp"
 #include "stores/store_manager.hpp"
@@ -47,6 +49,9 @@ void registerStoresTypes() {
     // After the wallet, the records and the stores it reads.
     r.add<StoreScreenManager>("StoreScreenManager", ScreenStart);
     WalletTexts::listen("store screen", &StoreScreenManager::refreshWallet);
+    r.add<InteriorStoreManager>("InteriorStoreManager");
+    r.add<KitchenInteriorItemDetail>("KitchenInteriorItemDetail");
+    r.add<InteriorTimer, Timer>("InteriorTimer");
     r.add<_VegasSlots>("_VegasSlots");
     r.add<SlotMachine>("SlotMachine");
 }
