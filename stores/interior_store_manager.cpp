@@ -8,9 +8,12 @@
 #include "platform/core/log.hpp"
 #include "platform/storage/prefs.hpp"
 #include "platform/storage/xml_document.hpp"
+#include "state/achivement_controller.hpp"
+#include "state/currency_controller.hpp"
 #include "state/my_constants.hpp"
 #include "state/save_document.hpp"
 #include "state/sound_controller.hpp"
+#include "state/ui_controller.hpp"
 #include "stores/interior_item.hpp"
 
 namespace fk {
@@ -175,14 +178,15 @@ void InteriorStoreManager::Savetask() {
     SaveDocument::write(document, xmlFilePath, Owner);
 }
 
-void InteriorStoreManager::UpdateDone(int currentt) {
-    if (currentt < 0 || static_cast<size_t>(currentt) >= Items.size()) return;
+bool InteriorStoreManager::complete(int currentt) {
+    turnedUnseen_ = false;
+    if (currentt < 0 || static_cast<size_t>(currentt) >= Items.size()) return false;
     InteriorItem& record = Items[static_cast<size_t>(currentt)];
     const int id = currentt + 1;
     auto level = MyConstants::InteriorIngredientCount.find(id);
     // A completion never raises a level past its last.
     if (level == MyConstants::InteriorIngredientCount.end() || level->second >= std::min(record.TotalUpdates, MaxLevel))
-        return;
+        return false;
 
     eng::Prefs& prefs = eng::engine().prefs();
     if (prefs.getInt(TutorialKey, 0) == 0) {
@@ -194,7 +198,10 @@ void InteriorStoreManager::UpdateDone(int currentt) {
     if (record.increaseClient) ExtraClient(ExtraClient() + 1);
     if (record.IncreaseTipTime) TipTime(TipTime() + record.tipTime);
     level->second += 1;
-    if (record.prefabObj) record.prefabObj->isDirty = true;
+    if (record.prefabObj) {
+        turnedUnseen_ = !record.prefabObj->isDirty;
+        record.prefabObj->isDirty = true;
+    }
     Savetask();
 
     if (currentt == currentItem) {
@@ -206,6 +213,115 @@ void InteriorStoreManager::UpdateDone(int currentt) {
     }
     TotalUpgradeCount(TotalUpgradeCount() + 1);
     record.SetLayout();
+    return true;
+}
+
+InteriorItem* InteriorStoreManager::record(int position) {
+    if (position < 0 || static_cast<size_t>(position) >= Items.size()) return nullptr;
+    return &Items[static_cast<size_t>(position)];
+}
+
+namespace {
+
+int at(const std::vector<int>& v, int level) {
+    return level >= 0 && static_cast<size_t>(level) < v.size() ? v[static_cast<size_t>(level)] : 0;
+}
+
+void countAchievement(int id, const std::string& label, int amount) {
+    AchivementController* a = AchivementController::_achivementController.get();
+    if (!a || a->CheckStatus(id, label)) return;
+    a->IncreaseTaskCountByGivenAmount(id, label, amount);
+}
+
+bool interiorTutorialDone() { return eng::engine().prefs().getInt(InteriorStoreManager::TutorialKey, 0) != 0; }
+
+}  // namespace
+
+bool InteriorStoreManager::canBuy(const InteriorItem& r, int level) const {
+    // An item whose countdown runs is not bought again.
+    return level < std::min(r.TotalUpdates, MaxLevel) && !(r.timer && r.timer->running());
+}
+
+void InteriorStoreManager::UpdateClick() {
+    if (!interiorTutorialDone() && tutorial) tutorial->sendMessage("UpdateCount");
+    InteriorItem* r = record(currentItem);
+    CurrencyController* wallet = CurrencyController::_currencyController.get();
+    if (!r || !wallet) return;
+    const int n = levelOf(currentItem);
+    if (!canBuy(*r, n)) return;
+    const int cost = at(r->upgradeCost, n);
+    const int gems = at(r->RequiredGems, n);
+    if (wallet->TotalCurrency() < cost || wallet->TotalGems() < gems) {
+        if (UIcontroller* ui = UIcontroller::_uiController.get()) ui->NoMoney_Popup(cost, gems);
+        return;
+    }
+    if (r->timer) r->timer->ChestClick();
+    wallet->TotalCurrency(wallet->TotalCurrency() - cost);
+    wallet->SpendGems(gems);
+    wallet->Totalxp(wallet->Totalxp() + at(r->RewardedXp, n));
+    if (UIcontroller* ui = UIcontroller::_uiController.get()) {
+        ui->PlayGemsDedudtion();
+        ui->PlayCoinDedudtion();
+    }
+    wallet->SaveDetails();
+    wallet->LoadDetails();
+    if (_storescreenManager) _storescreenManager->sendMessage("loadData");
+    if (wallet->CurrentExperienceLevel > levelno) {
+        if (_storescreenManager) _storescreenManager->sendMessage("levelUP");
+        levelno = wallet->CurrentExperienceLevel;
+    }
+    if (SoundController* s = SoundController::_SoundController.get()) s->PlayUpgradeSound();
+    countAchievement(7, "investor", cost);
+    countAchievement(22, "investor", cost);
+}
+
+void InteriorStoreManager::UpdateClickAt(int id) {
+    InteriorItem* r = record(id);
+    CurrencyController* wallet = CurrencyController::_currencyController.get();
+    if (!r || !wallet) return;
+    currentItem = id;
+    const int n = levelOf(id);
+    if (!canBuy(*r, n)) return;
+    const int cost = at(r->upgradeCost, n);
+    const int gems = at(r->RequiredGems, n);
+    if (wallet->TotalCurrency() < cost || wallet->TotalGems() < gems) {
+        if (UIcontroller* ui = UIcontroller::_uiController.get()) ui->NoMoney_Popup(cost, gems);
+        return;
+    }
+    // No experience, sound or effect on this path.
+    wallet->TotalCurrency(wallet->TotalCurrency() - cost);
+    wallet->SpendGems(gems);
+    wallet->SaveDetails();
+    if (r->timer) r->timer->ChestClick();
+    if (_storescreenManager) _storescreenManager->sendMessage("loadData");
+    countAchievement(7, "investor", cost);
+    countAchievement(22, "investor", cost);
+}
+
+float InteriorStoreManager::speedUpPrice() const {
+    if (currentItem < 0 || static_cast<size_t>(currentItem) >= Items.size()) return 0;
+    const InteriorItem& r = Items[static_cast<size_t>(currentItem)];
+    if (!r.timer || !r.timer->running()) return 0;
+    return std::max(r.timer->remainingTime, 0.f) / 1800.f + 1.f;
+}
+
+void InteriorStoreManager::SpeedUpClicked() {
+    InteriorItem* r = record(currentItem);
+    // A speed-up acts only on a countdown that runs.
+    if (!r || !r->timer || !r->timer->running()) return;
+    CurrencyController* wallet = CurrencyController::_currencyController.get();
+    const float price = speedUpPrice();
+    const int whole = static_cast<int>(price);
+    if (!interiorTutorialDone()) {
+        r->timer->SpeedUp();  // the tutorial's first upgrade is free
+    } else if (wallet && price < static_cast<float>(wallet->TotalGems())) {
+        wallet->TotalGems(wallet->TotalGems() - whole);
+        if (_storescreenManager) _storescreenManager->sendMessage("loadData");
+        wallet->SaveDetails();
+        r->timer->SpeedUp();
+    } else if (UIcontroller* ui = UIcontroller::_uiController.get()) {
+        ui->NoMoney_Popup(0, whole);
+    }
 }
 
 void InteriorStoreManager::ResetAll() {
@@ -257,7 +373,11 @@ void InteriorStoreManager::describe(eng::TypeBuilder<InteriorStoreManager>& t) {
     t.method("LoadDetails", &InteriorStoreManager::LoadDetails);
     t.method("Savetask", &InteriorStoreManager::Savetask);
     t.method("UpdateDone", &InteriorStoreManager::UpdateDone);
+    t.field("_storescreenManager", &InteriorStoreManager::_storescreenManager);
     t.method("ResetAll", &InteriorStoreManager::ResetAll);
+    t.method("UpdateClick", &InteriorStoreManager::UpdateClick);
+    t.method("UpdateClickAt", &InteriorStoreManager::UpdateClickAt);
+    t.method("SpeedUpClicked", &InteriorStoreManager::SpeedUpClicked);
 }
 
 }  // namespace fk

@@ -98,14 +98,27 @@ public:
     float Percentage() const { return percentage_; }
     void Percentage(float value);
 
+    int levelno = 0;  // the experience level the store last saw
+    // The store screen; reached by method name ("levelUP", "loadData").
+    eng::Ref<eng::Object> _storescreenManager;
+
     // The level of the record at list position p, 0 when it has none.
     int levelOf(int position) const;
 
     void start() override { LoadDetails(); }
     void LoadDetails();
     virtual void Savetask();
-    virtual void UpdateDone(int currentt);
+    virtual void UpdateDone(int currentt) { complete(currentt); }
     void ResetAll();
+
+    // Buys the next level of the selected record (the pop-up's button).
+    void UpdateClick();
+    // Buys the next level of the record at list position id (a decor bubble's button).
+    void UpdateClickAt(int id);
+    // Finishes the selected record's running countdown for gems.
+    void SpeedUpClicked();
+    // The gems a speed-up of the selected record costs now (a fraction; 0 when none runs).
+    float speedUpPrice() const;
 
     // World hooks, empty here.
     virtual void ResetExtraWork() {}
@@ -113,7 +126,15 @@ public:
 
     static void describe(eng::TypeBuilder<InteriorStoreManager>& t);
 
+protected:
+    // Completes the upgrade; false when there was nothing to complete.
+    bool complete(int currentt);
+    // Whether the last completion turned its item from seen to unseen.
+    bool turnedUnseen_ = false;
+
 private:
+    InteriorItem* record(int position);
+    bool canBuy(const InteriorItem& record, int level) const;
     void refreshPath();
     void readElement();
     // Turns off the countdowns whose preference keys another countdown also uses.

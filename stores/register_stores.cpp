@@ -8,6 +8,7 @@
 #include "stores/store_manager.hpp"
 #include "stores/store_screen_manager.hpp"
 #include "stores/vegas_slots.hpp"
+#include "stores/world_interior_stores.hpp"
 #include "state/wallet_texts.hpp"
 #include "stores/world_kitchen_stores.hpp"
 
@@ -50,6 +51,9 @@ void registerStoresTypes() {
     r.add<StoreScreenManager>("StoreScreenManager", ScreenStart);
     WalletTexts::listen("store screen", &StoreScreenManager::refreshWallet);
     r.add<InteriorStoreManager>("InteriorStoreManager");
+    r.add<WorldInteriorStoreManager, InteriorStoreManager>("WorldInteriorStoreManager");
+    r.add<BurgerInteriorStoreManager, WorldInteriorStoreManager>("BurgerInteriorStoreManager");
+    r.add<SportsInteriorStoreManager, WorldInteriorStoreManager>("SportsInteriorStoreManager");
     r.add<KitchenInteriorItemDetail>("KitchenInteriorItemDetail");
     r.add<InteriorTimer, Timer>("InteriorTimer");
     r.add<_VegasSlots>("_VegasSlots");

@@ -19,6 +19,11 @@
 #include "store_rig.hpp"
 #include "stores/interior_item.hpp"
 #include "stores/interior_store_manager.hpp"
+#include "stores/interior_store_link.hpp"
+#include "stores/world_interior_stores.hpp"
+#include "state/currency_controller.hpp"
+#include "state/task_manager.hpp"
+#include "state/world_data_managers.hpp"
 
 using namespace fk;
 using state_tests::ConstantsGuard;
@@ -48,17 +53,17 @@ struct Decor {
 };
 
 // A decor store with one decor object, record and countdown per entry.
-struct InteriorRig {
-    InteriorStoreManager* store = nullptr;
+template <class Store = InteriorStoreManager> struct InteriorRigOf {
+    Store* store = nullptr;
     std::vector<KitchenInteriorItemDetail*> objects;
     std::vector<InteriorTimer*> timers;
     eng::ParticleSystem* listParticles = nullptr;
 
-    explicit InteriorRig(const std::vector<Decor>& decor, const std::string& element = "BurgerStore",
-                         const std::string& keyPrefix = "DecorTest") {
+    explicit InteriorRigOf(const std::vector<Decor>& decor, const std::string& element = "BurgerStore",
+                           const std::string& keyPrefix = "DecorTest") {
         eng::Object* root = eng::createObject("Interior");
         eng::createObject("Scroller", root);
-        store = root->add<InteriorStoreManager>();
+        store = root->add<Store>();
         store->ElementName = element;
         store->detail = eng::createObject("Bubble", root);
         store->interiorStore = eng::createObject("List", root);
@@ -99,12 +104,17 @@ struct InteriorRig {
             record.TimeAmount = d.timeAmount;
             record.tipTime = d.tipTime;
             record.timer = timer;
+            record.upgradeCost = {150, 400, 800};
+            record.RequiredGems = {0, 1, 2};
+            record.RewardedXp = {20, 45, 90};
             store->Items.push_back(record);
             objects.push_back(item);
             timers.push_back(timer);
         }
     }
 };
+
+using InteriorRig = InteriorRigOf<>;
 
 struct ItemEntry {
     std::string id, level, dirty;
@@ -399,6 +409,157 @@ TEST(InteriorCountdown, KeysThatCollideAreRefused) {
     EXPECT_FALSE(rig.timers[0]->enabled());
     EXPECT_FALSE(rig.timers[1]->enabled());
     EXPECT_TRUE(rig.timers[2]->enabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The decor stores of the worlds on the progress sample screen: wallet, world
+// records, achievements and tasks from the real content.
+struct WorldRig {
+    ConstantsGuard guard;
+    TempFolder folder;
+    eng::TestDriver d{at(folder, Start)};
+    WorldRig() {
+        EXPECT_TRUE(d.loadScene("ProgressSample"));
+        d.step(2);
+        MyConstants::CurrentWorld = "City1";
+    }
+    CurrencyController& wallet() { return *CurrencyController::_currencyController.get(); }
+    void setMoney(int coins, int gems) {
+        wallet().TotalCurrency(coins);
+        wallet().TotalGems(gems);
+    }
+    void tutorialDone() { d.engine().prefs().setInt(InteriorStoreManager::TutorialKey, 1); }
+};
+
+TEST(InteriorPurchase, ThePopUpPaysStartsTheCountdownAndCannotBuyAgainWhileItRuns) {
+    WorldRig w;
+    w.tutorialDone();
+    InteriorRigOf<BurgerInteriorStoreManager> rig({Decor{}});
+    w.d.step(2);
+    w.setMoney(1000, 5);
+    const int xp = w.wallet().Totalxp();
+    rig.store->currentItem = 0;
+    rig.store->UpdateClick();
+    EXPECT_EQ(w.wallet().TotalCurrency(), 850);
+    EXPECT_EQ(w.wallet().TotalGems(), 5);
+    EXPECT_EQ(w.wallet().Totalxp(), xp + 20);
+    EXPECT_TRUE(rig.timers[0]->running());
+    EXPECT_EQ(MyConstants::InteriorIngredientCount.at(1), 0);  // the level comes at completion
+    rig.store->UpdateClick();
+    rig.store->UpdateClickAt(0);
+    EXPECT_EQ(w.wallet().TotalCurrency(), 850);
+}
+
+TEST(InteriorPurchase, TheBubblePaysNoExperienceAndTooLittleMoneyBuysNothing) {
+    WorldRig w;
+    w.tutorialDone();
+    InteriorRigOf<BurgerInteriorStoreManager> rig({Decor{}, Decor{}});
+    w.d.step(2);
+    w.setMoney(200, 0);
+    const int xp = w.wallet().Totalxp();
+    rig.store->UpdateClickAt(1);
+    EXPECT_EQ(rig.store->currentItem, 1);
+    EXPECT_EQ(w.wallet().TotalCurrency(), 50);
+    EXPECT_EQ(w.wallet().Totalxp(), xp);
+    EXPECT_TRUE(rig.timers[1]->running());
+    rig.store->UpdateClickAt(0);
+    EXPECT_EQ(w.wallet().TotalCurrency(), 50);
+    EXPECT_FALSE(rig.timers[0]->running());
+}
+
+TEST(InteriorPurchase, ASpeedUpCostsOneGemPerFullHalfHourLeftPlusOne) {
+    struct Case {
+        const char* what;
+        double secondsLeft;
+        int gems;
+        int gemsAfter;
+        bool done;
+    };
+    for (const Case& c : {Case{"price 3.0 with 3 gems", 3600, 3, 3, false}, Case{"price 3.0 with 4 gems", 3600, 4, 1, true},
+                          Case{"price 2.5 with 10 gems", 2700, 10, 8, true}}) {
+        SCOPED_TRACE(c.what);
+        WorldRig w;
+        w.tutorialDone();
+        Decor longWait;
+        longWait.waits = {4 * 3600 * 1000.f, 0, 0};
+        InteriorRigOf<BurgerInteriorStoreManager> rig({longWait});
+        w.d.step(2);
+        w.setMoney(1000, c.gems);
+        rig.store->currentItem = 0;
+        rig.store->UpdateClickAt(0);
+        w.d.deviceClock()->advanceSeconds(4 * 3600 - c.secondsLeft);
+        w.d.step();
+        rig.store->SpeedUpClicked();
+        EXPECT_EQ(w.wallet().TotalGems(), c.gemsAfter);
+        w.d.step();
+        EXPECT_EQ(MyConstants::InteriorIngredientCount.at(1), c.done ? 1 : 0);
+    }
+}
+
+TEST(InteriorPurchase, TheTutorialsSpeedUpIsFreeAndNoCountdownMeansNoCharge) {
+    WorldRig w;
+    InteriorRigOf<BurgerInteriorStoreManager> rig({Decor{}});
+    w.d.step(2);
+    w.setMoney(1000, 10);
+    rig.store->currentItem = 0;
+    rig.store->SpeedUpClicked();  // nothing runs yet
+    EXPECT_EQ(w.wallet().TotalGems(), 10);
+    rig.store->UpdateClickAt(0);
+    w.d.step();
+    rig.store->SpeedUpClicked();
+    EXPECT_EQ(w.wallet().TotalGems(), 10);
+    w.d.step();
+    EXPECT_EQ(MyConstants::InteriorIngredientCount.at(1), 1);
+}
+
+TEST(WorldInteriorStore, ACompletionMirrorsTheBonusesAndCountsAnItemUnseenOnce) {
+    WorldRig w;
+    _TaskManager::_taskManager->LoadDetails();
+    Decor tip;
+    tip.tip = true;
+    tip.tipAmount = 1;
+    InteriorRigOf<BurgerInteriorStoreManager> rig({tip});
+    w.d.step(2);
+    EXPECT_EQ(BurgerInteriorStoreManager::_burgerInteriorStoreManager.get(), rig.store);
+    EXPECT_EQ(InteriorStoreSlots::burger.get(), rig.store);
+    DataController* record = DovaRureDataController::_dovaRureDataController.get();
+    ASSERT_TRUE(record);
+    const int unseen = record->NoOfInteriorDirtyITems;
+    const int total = record->TotalInteriorUpgradeCount;
+
+    rig.store->UpdateDone(0);
+    rig.store->UpdateDone(0);  // upgraded again before anyone saw it
+    EXPECT_EQ(record->TipAmount, 2);
+    EXPECT_EQ(record->TotalInteriorUpgradeCount, total + 2);
+    EXPECT_EQ(record->NoOfInteriorDirtyITems, unseen + 1);
+    rig.store->OnSeenDisrtyITem();
+    EXPECT_EQ(record->NoOfInteriorDirtyITems, unseen);
+    if (_TaskManager::_taskManager->task.count("Task16")) {
+        EXPECT_GE(_TaskManager::_taskManager->task.at("Task16")->curentcount, 1);
+    }
+}
+
+TEST(WorldInteriorStore, UpgradeTasksAreCreditedForTheLevelReachedOnly) {
+    WorldRig w;
+    MyConstants::CurrentWorld = "City2";
+    _TaskManager::_taskManager->LoadDetails();
+    InteriorRigOf<SportsInteriorStoreManager> rig({Decor{}}, "SportsStore");
+    rig.store->Items[0].upgrade1TaskId = {"Task16"};
+    rig.store->Items[0].upgrade2TaskId = {"Task17"};
+    w.d.step(2);
+    EXPECT_EQ(SportsInteriorStoreManager::_sportsInteriorStore.get(), rig.store);
+    auto& tasks = _TaskManager::_taskManager->task;
+    if (!tasks.count("Task16") || !tasks.count("Task17")) GTEST_SKIP() << "no such Sports tasks";
+    const int t17 = tasks.at("Task17")->curentcount;
+    rig.store->UpdateDone(0);
+    EXPECT_EQ(tasks.at("Task17")->curentcount, t17);
+    const int t16 = tasks.at("Task16")->curentcount;
+    rig.store->UpdateDone(0);
+    EXPECT_EQ(tasks.at("Task16")->curentcount, t16);
+    EXPECT_EQ(tasks.at("Task17")->curentcount, t17 + 1);
 }
 
 }  // namespace
