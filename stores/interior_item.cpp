@@ -1,6 +1,7 @@
 #include "stores/interior_item.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -41,13 +42,72 @@ void KitchenInteriorItemDetail::start() {
     SetLayOut();
 }
 
+void KitchenInteriorItemDetail::OnClick() {
+    const int at = level();
+    const int tutorialStep = eng::engine().prefs().getInt(InteriorStoreManager::TutorialKey, 0);
+    if (at > 2 || (tutorialStep != 1 && Id != 6)) return;
+    if (tutorialStep == 0 && !check) {
+        if (tutorial) tutorial->sendMessage("UpdateCount");
+        check = true;
+    }
+    InteriorStoreManager* store = _interiorStoreManager.get();
+    if (store) store->currentItem = Id - 1;
+    for (auto& tick : ticks)
+        if (tick) tick->setActive(false);
+    if (yellowbar) yellowbar->fillAmount = 0;
+    if (eng::Object* parent = object().parent())
+        for (size_t i = 0; i < parent->childCount(); ++i)
+            if (auto* other = parent->child(i)->get<KitchenInteriorItemDetail>(); other && other != this && other->level() == 0)
+                if (auto* image = other->object().get<eng::Image>()) image->setTint({1, 1, 1, 0.5f});
+    if (auto* image = object().get<eng::Image>()) image->setTint(eng::Color::white());
+    const bool running = timer && timer->running();
+    if (UpdateBtn) UpdateBtn->setActive(!running);
+    if (Timerbtn) Timerbtn->setActive(running);
+    if (running && speedupText) {
+        const float price = std::max(timer->remainingTime, 0.f) / 1800.f + 1.f;
+        speedupText->text = tutorialStep == 0 ? "0 gems" : "-" + std::to_string(static_cast<int>(std::lround(price))) + " gems";
+    }
+    for (int i = 0; i < at && static_cast<size_t>(i) < ticks.size(); ++i)
+        if (ticks[static_cast<size_t>(i)]) ticks[static_cast<size_t>(i)]->setActive(true);
+    if (store && UpdateBtn && static_cast<size_t>(Id - 1) < store->Items.size()) {
+        const InteriorItem& record = store->Items[static_cast<size_t>(Id - 1)];
+        auto price = [&](size_t child, const std::vector<int>& values) {
+            eng::Object* o = UpdateBtn->child(child);
+            eng::Text* text = o ? o->get<eng::Text>() : nullptr;
+            if (text && static_cast<size_t>(at) < values.size()) text->text = std::to_string(values[static_cast<size_t>(at)]);
+        };
+        price(2, record.upgradeCost);
+        price(3, record.RequiredGems);
+    }
+    if (detail) {
+        detail->setActive(true);
+        if (detailPos.size() >= 2) detail->setLocalPosition({detailPos[0], detailPos[1], detailPos.size() > 2 ? detailPos[2] : 0});
+    }
+}
+
+void KitchenInteriorItemDetail::update() {
+    if (!timer || !timer->running() || !_interiorStoreManager || _interiorStoreManager->currentItem != Id - 1) return;
+    if (timerText) timerText->text = timer->r;
+    if (yellowbar) yellowbar->fillAmount = timer->progress();
+}
+
 void KitchenInteriorItemDetail::describe(eng::TypeBuilder<KitchenInteriorItemDetail>& t) {
     t.field("Id", &KitchenInteriorItemDetail::Id);
     t.field("Name", &KitchenInteriorItemDetail::Name);
     t.field("UpdateImgs", &KitchenInteriorItemDetail::UpdateImgs);
     t.field("timer", &KitchenInteriorItemDetail::timer);
     t.field("_interiorStoreManager", &KitchenInteriorItemDetail::_interiorStoreManager);
+    t.field("detailPos", &KitchenInteriorItemDetail::detailPos);
+    t.field("ticks", &KitchenInteriorItemDetail::ticks);
+    t.field("UpdateBtn", &KitchenInteriorItemDetail::UpdateBtn);
+    t.field("Timerbtn", &KitchenInteriorItemDetail::Timerbtn);
+    t.field("detail", &KitchenInteriorItemDetail::detail);
+    t.field("timerText", &KitchenInteriorItemDetail::timerText);
+    t.field("speedupText", &KitchenInteriorItemDetail::speedupText);
+    t.field("yellowbar", &KitchenInteriorItemDetail::yellowbar);
+    t.field("tutorial", &KitchenInteriorItemDetail::tutorial);
     t.method("SetLayOut", &KitchenInteriorItemDetail::SetLayOut);
+    t.method("OnClick", &KitchenInteriorItemDetail::OnClick);
 }
 
 float InteriorTimer::waitForLevel() const {

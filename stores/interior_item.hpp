@@ -15,6 +15,7 @@
 
 #include "platform/core/types.hpp"
 #include "platform/draw/sprite.hpp"
+#include "platform/ui/graphic.hpp"
 #include "state/timer.hpp"
 
 namespace fk {
@@ -30,12 +31,30 @@ public:
     eng::Ref<InteriorTimer> timer;
     bool isDirty = false;  // an upgrade completed and not yet seen here
     eng::Ref<InteriorStoreManager> _interiorStoreManager;
+    std::vector<float> detailPos;  // where its bubble shows, local to the bubble's parent
+    // The bubble: its level ticks, its upgrade group (third child the coin price,
+    // fourth the gem price), its countdown group and texts.
+    std::vector<eng::Ref<eng::Object>> ticks;
+    eng::Ref<eng::Object> UpdateBtn;
+    eng::Ref<eng::Object> Timerbtn;
+    eng::Ref<eng::Object> detail;
+    eng::Ref<eng::Text> timerText;
+    eng::Ref<eng::Text> speedupText;
+    eng::Ref<eng::Image> yellowbar;
+    // The decor tutorial; advanced by method name ("UpdateCount").
+    eng::Ref<eng::Object> tutorial;
+    bool check = false;  // this object has advanced the tutorial once
+
+    // A tap: selects the item and opens its bubble with the next level's price,
+    // or the countdown and the speed-up price while an upgrade runs.
+    void OnClick();
 
     // The picture of its level at its natural size; half transparent at level 0.
     void SetLayOut();
     int level() const;
 
     void start() override;
+    void update() override;
     static void describe(eng::TypeBuilder<KitchenInteriorItemDetail>& t);
 };
 

@@ -377,6 +377,7 @@ void InteriorStoreManager::describe(eng::TypeBuilder<InteriorStoreManager>& t) {
     t.method("ResetAll", &InteriorStoreManager::ResetAll);
     t.method("UpdateClick", &InteriorStoreManager::UpdateClick);
     t.method("UpdateClickAt", &InteriorStoreManager::UpdateClickAt);
+    t.method("UpdateClickSelected", &InteriorStoreManager::UpdateClickSelected);
     t.method("SpeedUpClicked", &InteriorStoreManager::SpeedUpClicked);
 }
 

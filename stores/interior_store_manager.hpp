@@ -115,6 +115,8 @@ public:
     void UpdateClick();
     // Buys the next level of the record at list position id (a decor bubble's button).
     void UpdateClickAt(int id);
+    // The shared decor bubble's upgrade button: the item it was opened for.
+    void UpdateClickSelected() { UpdateClickAt(currentItem); }
     // Finishes the selected record's running countdown for gems.
     void SpeedUpClicked();
     // The gems a speed-up of the selected record costs now (a fraction; 0 when none runs).
