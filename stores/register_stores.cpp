@@ -1,11 +1,14 @@
 #include "stores/register_stores.hpp"
 
 #include "platform/core/types.hpp"
+#include "stores/interior_item.hpp"
+#include "stores/interior_store_manager.hpp"
 #include "stores/kitchen_upgrade_file.hpp"
 #include "stores/slot_machine.hpp"
 #include "stores/store_manager.hpp"
 #include "stores/store_screen_manager.hpp"
 #include "stores/vegas_slots.hpp"
+#include "stores/world_interior_stores.hpp"
 #include "state/wallet_texts.hpp"
 #include "stores/world_kitchen_stores.hpp"
 
@@ -47,6 +50,12 @@ void registerStoresTypes() {
     // After the wallet, the records and the stores it reads.
     r.add<StoreScreenManager>("StoreScreenManager", ScreenStart);
     WalletTexts::listen("store screen", &StoreScreenManager::refreshWallet);
+    r.add<InteriorStoreManager>("InteriorStoreManager");
+    r.add<WorldInteriorStoreManager, InteriorStoreManager>("WorldInteriorStoreManager");
+    r.add<BurgerInteriorStoreManager, WorldInteriorStoreManager>("BurgerInteriorStoreManager");
+    r.add<SportsInteriorStoreManager, WorldInteriorStoreManager>("SportsInteriorStoreManager");
+    r.add<KitchenInteriorItemDetail>("KitchenInteriorItemDetail");
+    r.add<InteriorTimer, Timer>("InteriorTimer");
     r.add<_VegasSlots>("_VegasSlots");
     r.add<SlotMachine>("SlotMachine");
 }

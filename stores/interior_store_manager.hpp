@@ -1,0 +1,153 @@
+// The decor (interior) store of the Burger and Sports store screens: its decor
+// items' levels live in MyConstants::InteriorIngredientCount and in the interior
+// file, and each completed upgrade raises the customer bonuses its item names
+// (extra tips, patience, extra customers, a longer tip window), which the store
+// publishes into MyConstants for play to read.
+//
+// File: root "item"; one element per world ("BurgerStore", "SportsStore") with
+// one "Items" entry per decor record ("ID", "UpgradeCount", "isDirty") and then
+// "OverAllDetails" ("Tips", "WaitingTime", "ExtraClient", "TipTime",
+// "TotalUpgrades"). Entries are matched to records by order.
+//
+// Base of the two world decor stores, which add their bookkeeping through the
+// virtual hooks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/anim/particles.hpp"
+#include "platform/core/types.hpp"
+#include "platform/draw/sprite.hpp"
+#include "platform/ui/graphic.hpp"
+
+namespace fk {
+
+class KitchenInteriorItemDetail;
+class InteriorTimer;
+
+// One decor item of the store's list; the record at list position p belongs to
+// the decor object whose Id is p + 1. Arrays by level: entry n is the upgrade
+// from level n (StoreImgs: the look at level n, 0 to 3).
+struct InteriorItem {
+    eng::Ref<KitchenInteriorItemDetail> prefabObj;
+    std::vector<int> RewardedXp;
+    std::vector<int> RequiredGems;
+    std::vector<eng::Sprite> StoreImgs;
+    bool increaseTime = false;
+    bool increaseTip = false;
+    bool increaseClient = false;
+    bool IncreaseTipTime = false;
+    int tipAmount = 0;
+    int TimeAmount = 0;
+    float tipTime = 0;
+    std::vector<eng::Ref<eng::Object>> tick;
+    std::vector<int> upgradeCost;
+    int TotalUpdates = 3;
+    std::vector<std::string> upgrade1TaskId;
+    std::vector<std::string> upgrade3TaskId;
+    std::vector<std::string> upgrade2TaskId;
+    eng::Ref<InteriorTimer> timer;
+
+    // Refreshes the look of the decor object.
+    void SetLayout();
+
+    static void describe(eng::FieldList<InteriorItem>& f);
+};
+
+class InteriorStoreManager : public eng::Behaviour {
+public:
+    static constexpr const char* DefaultFilename = "DovaRureKitchenInteriorStore.dat";
+    // 0 until the first decor upgrade completes, then 1.
+    static constexpr const char* TutorialKey = "StoreInteriorTutorial";
+    // Highest decor level.
+    static constexpr int MaxLevel = 3;
+    // Completed upgrades that make 100 %.
+    static constexpr int AllUpgrades = 24;
+
+    std::string Filename = DefaultFilename;
+    std::vector<InteriorItem> Items;
+    std::string xmlFilePath;
+    std::string ElementName;
+    int currentItem = -1;  // list position of the selected item
+    // The interior tutorial; advanced by method name ("UpdateCount").
+    eng::Ref<eng::Object> tutorial;
+    eng::Ref<eng::Object> detail;
+    eng::Ref<eng::Object> interiorStore;  // the list view
+    eng::Ref<eng::ParticleSystem> upgradeParticlesStore;
+
+    // The bars and the text the bonus setters fill.
+    eng::Ref<eng::Image> tipbar;
+    eng::Ref<eng::Image> waitingTimebar;
+    eng::Ref<eng::Image> extraClientBar;
+    eng::Ref<eng::Image> TipTimeBar;
+    eng::Ref<eng::Image> percentageBar;
+    eng::Ref<eng::Text> percentageText;
+
+    // The bonuses; the four customer bonuses are also written into MyConstants.
+    int Tip() const { return tip_; }
+    void Tip(int value);
+    int WaitingTime() const { return waitingtime_; }
+    void WaitingTime(int value);
+    int ExtraClient() const { return extraClient_; }
+    void ExtraClient(int value);
+    float TipTime() const { return tiptime_; }
+    void TipTime(float value);
+    int TotalUpgradeCount() const { return totalupgradeCount_; }
+    void TotalUpgradeCount(int value);
+    float Percentage() const { return percentage_; }
+    void Percentage(float value);
+
+    int levelno = 0;  // the experience level the store last saw
+    // The store screen; reached by method name ("levelUP", "loadData").
+    eng::Ref<eng::Object> _storescreenManager;
+
+    // The level of the record at list position p, 0 when it has none.
+    int levelOf(int position) const;
+
+    void start() override { LoadDetails(); }
+    void LoadDetails();
+    virtual void Savetask();
+    virtual void UpdateDone(int currentt) { complete(currentt); }
+    void ResetAll();
+
+    // Buys the next level of the selected record (the pop-up's button).
+    void UpdateClick();
+    // Buys the next level of the record at list position id (a decor bubble's button).
+    void UpdateClickAt(int id);
+    // The shared decor bubble's upgrade button: the item it was opened for.
+    void UpdateClickSelected() { UpdateClickAt(currentItem); }
+    // Finishes the selected record's running countdown for gems.
+    void SpeedUpClicked();
+    // The gems a speed-up of the selected record costs now (a fraction; 0 when none runs).
+    float speedUpPrice() const;
+
+    // World hooks, empty here.
+    virtual void ResetExtraWork() {}
+    virtual void OnSeenDisrtyITem() {}
+
+    static void describe(eng::TypeBuilder<InteriorStoreManager>& t);
+
+protected:
+    // Completes the upgrade; false when there was nothing to complete.
+    bool complete(int currentt);
+    // Whether the last completion turned its item from seen to unseen.
+    bool turnedUnseen_ = false;
+
+private:
+    InteriorItem* record(int position);
+    bool canBuy(const InteriorItem& record, int level) const;
+    void refreshPath();
+    void readElement();
+    // Turns off the countdowns whose preference keys another countdown also uses.
+    void refuseCollidingTimers();
+
+    int tip_ = 0;
+    int waitingtime_ = 0;
+    int extraClient_ = 0;
+    float tiptime_ = 0;
+    int totalupgradeCount_ = 0;
+    float percentage_ = 0;
+};
+
+}  // namespace fk

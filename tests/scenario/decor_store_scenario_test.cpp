@@ -1,0 +1,101 @@
+// The Burger Diner's decor store on its store screen, then a restart and a
+// level: the player opens the decor store from its button, taps the entrance
+// sign and buys its first level; the game is closed, the device clock moves
+// past the one-minute countdown, and on the next start the upgrade has
+// completed and the next level brings one more customer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "kitchen/game_manager.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/headless/test_driver.hpp"
+#include "platform/storage/prefs.hpp"
+#include "platform/ui/controls.hpp"
+#include "state/currency_controller.hpp"
+#include "state/my_constants.hpp"
+#include "state/state_test_support.hpp"
+#include "stores/interior_item.hpp"
+#include "stores/world_interior_stores.hpp"
+#include "support/engine_test.hpp"
+
+namespace {
+
+constexpr const char* Decor = "/Canvas/City1KitchenInteriorPopup";
+
+void click(eng::TestDriver& d, const std::string& path) {
+    eng::Object* o = d.find(path);
+    ASSERT_TRUE(o) << path;
+    auto* button = o->get<eng::Button>();
+    ASSERT_TRUE(button && button->isInteractable()) << path;
+    button->click();
+    d.step();
+}
+
+eng::DriverOptions at(const std::filesystem::path& folder, eng::DateTime when) {
+    eng::DriverOptions o = state_tests::savedIn(folder);
+    o.deviceTime = when;
+    return o;
+}
+
+void setUpPrefs(eng::TestDriver& d) {
+    for (const char* key :
+         {"BurgerCola", "B_Cheese", "B_Fries", "SausageOlive", "B_Lettuce", "B_Tomato", "HotDog", "LevelUpPopup",
+          "BurnTutorial", "B_Bacon", "CTutorial", "B_Ketchup", "B_Onion", "B_Pickles", "B_Ice", "StoreTutorial",
+          "StoreInteriorTutorial", "SelectionTutorialDone"})
+        d.engine().prefs().setInt(key, 1);
+}
+
+TEST(DecorStoreScenario, ADecorUpgradeBoughtBeforeARestartBringsOneMoreCustomerOnceItsCountdownHasPassed) {
+    testing_support::registerTestTypes();
+    state_tests::ConstantsGuard guard;
+    state_tests::TempFolder folder;
+    const eng::DateTime start{2024, 3, 9, 14, 30, 0, 0};
+    {
+        eng::TestDriver d(at(folder.path(), start));
+        setUpPrefs(d);
+        fk::MyConstants::CurrentWorld = "City1";
+        ASSERT_TRUE(d.loadScene("City1Store"));
+        d.step(2);
+        fk::CurrencyController& wallet = *fk::CurrencyController::_currencyController.get();
+        wallet.TotalCurrency(1000);
+        wallet.TotalGems(3);
+        wallet.SaveDetails();
+
+        click(d, "/Canvas/DecorStoreButton");
+        EXPECT_FLOAT_EQ(d.find(Decor)->localScale().x, 1);
+        const std::string sign = std::string(Decor) + "/DecorView/Room/Decor6";
+        click(d, sign);
+        EXPECT_TRUE(d.active(std::string(Decor) + "/DecorView/Room/Bubble/Upgrade"));
+        EXPECT_EQ(d.find(std::string(Decor) + "/DecorView/Room/Bubble/Upgrade/Coins")->get<eng::Text>()->text, "100");
+        click(d, std::string(Decor) + "/DecorView/Room/Bubble/Upgrade");
+        EXPECT_EQ(wallet.TotalCurrency(), 900);
+        auto* timer = d.find(std::string(Decor) + "/Timers/Timer6")->get<fk::InteriorTimer>();
+        ASSERT_TRUE(timer);
+        EXPECT_TRUE(timer->running());
+        d.advance(1.0);
+        EXPECT_EQ(fk::MyConstants::InteriorIngredientCount.at(6), 0);  // not before the countdown ends
+        EXPECT_EQ(fk::MyConstants::ExtraClient, 0);
+    }
+
+    // The game is closed; the device clock is two minutes later on the next start.
+    fk::MyConstants::reset();
+    eng::TestDriver d(at(folder.path(), eng::DateTime::fromTicks(start.ticks() + 120ll * 10000000)));
+    fk::MyConstants::CurrentWorld = "City1";
+    ASSERT_TRUE(d.loadScene("City1Store"));
+    d.step(3);
+    EXPECT_EQ(fk::MyConstants::InteriorIngredientCount.at(6), 1);
+    EXPECT_EQ(fk::MyConstants::ExtraClient, 1);
+
+    fk::MyConstants::CurrentLevel = 1;
+    fk::MyConstants::currentWorldLEevelCount = 1;
+    fk::MyConstants::TargetCoins = 40;
+    ASSERT_TRUE(d.loadScene("City1GamePlay"));
+    d.step(2);
+    eng::Object* controller = d.find("/LevelController");
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(controller->get<fk::_GameManager>()->noOfCustomer, 5 + 1);
+}
+
+}  // namespace
