@@ -279,13 +279,14 @@ TEST_F(LocalAds, AFullScreenAdIsDrawnOverEveryNetworksBanners) {
     ASSERT_TRUE(waitFor(2));
     ASSERT_TRUE(video->show(AdFormat::Interstitial, "a"));
     display->showBanner(AdFormat::MediumRectangle);  // shown after the ad opened
-    driver->step();
-    const auto& batches = driver->backend().drawList().batches();
     auto drawnAt = [&](const std::string& path) {
+        const auto& batches = driver->backend().drawList().batches();
         for (size_t i = 0; i < batches.size(); ++i)
             if (batches[i].source() == path && !batches[i].vertices.empty()) return static_cast<long>(i);
         return -1L;
     };
+    // The worker shows the banner in real time: frames until both are drawn.
+    until([&] { return drawnAt("/DisplayAds/MediumRectangle") >= 0 && drawnAt("/VideoAds/FullScreen") >= 0; });
     long banner = drawnAt("/DisplayAds/MediumRectangle"), ad = drawnAt("/VideoAds/FullScreen");
     ASSERT_GE(banner, 0);
     ASSERT_GE(ad, 0);
