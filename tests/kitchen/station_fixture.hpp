@@ -33,6 +33,9 @@ inline json plateItem(std::vector<int> dishes) {
 }
 
 inline json group(const std::string& name, json children, json components = json::array()) {
+    // `{one}` is a one-element list to gcc but a copy of `one` to clang.
+    if (!children.is_array()) children = json::array({children});
+    if (!components.is_array()) components = json::array({components});
     return {{"name", name}, {"components", components}, {"children", children}};
 }
 
