@@ -89,7 +89,7 @@ void DataController::SaveDetails() {
     readSharedCounts();
     prefs().setInt(Count2Key, count2);
     prefs().setInt(Count3Key, count3);
-    SaveDocument::writeWorldElement(filePath(), Filename, ElementName, [this](pugi::xml_node world) {
+    SaveDocument::writeWorldElement(filePath(), Filename, ElementName, [this](pugi::xml_node world, bool) {
         pugi::xml_node data = world.append_child("Data");
         for (const Attribute& a : kAttributes) {
             if (a.form == Form::Int) XmlDocument::writeInt(data, a.name, this->*a.whole);

@@ -71,20 +71,22 @@ double SaveDocument::secondsSince(pugi::xml_node timeElement, const std::string&
 }
 
 bool SaveDocument::writeWorldElement(const std::filesystem::path& file, std::string_view owner,
-                                     std::string_view elementName, const std::function<void(pugi::xml_node)>& fill) {
+                                     std::string_view elementName,
+                                     const std::function<void(pugi::xml_node element, bool fresh)>& fill) {
     eng::XmlDocument::LoadResult loaded = load(file, owner);
     eng::XmlDocument document =
         loaded.status == eng::XmlDocument::LoadStatus::Loaded ? std::move(loaded.document) : create();
     pugi::xml_node root = document.root();
     pugi::xml_node element = eng::XmlDocument::child(root, elementName);
-    if (element) {
+    const bool fresh = !element;
+    if (!fresh) {
         element.remove_attributes();
         element.remove_children();
         root.append_move(element);
     } else {
         element = root.append_child(std::string(elementName).c_str());
     }
-    fill(element);
+    fill(element, fresh);
     return write(document, file, owner);
 }
 

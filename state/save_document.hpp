@@ -46,9 +46,11 @@ struct SaveDocument {
 
     // The one-world-element form: the other worlds' elements stay as they are,
     // this world's element is emptied (or created), filled and moved to the end
-    // of the root, and the whole document is written back.
+    // of the root, and the whole document is written back. `fill` is told
+    // whether the file had no such element before.
     static bool writeWorldElement(const std::filesystem::path& file, std::string_view owner,
-                                  std::string_view elementName, const std::function<void(pugi::xml_node)>& fill);
+                                  std::string_view elementName,
+                                  const std::function<void(pugi::xml_node element, bool fresh)>& fill);
 };
 
 }  // namespace fk

@@ -146,36 +146,26 @@ void InteriorStoreManager::readElement() {
 
 void InteriorStoreManager::Savetask() {
     refreshPath();
-    Xml::LoadResult loaded = SaveDocument::load(xmlFilePath, Owner);
-    Xml document = loaded.status == Xml::LoadStatus::Loaded ? std::move(loaded.document) : SaveDocument::create();
-    pugi::xml_node root = document.root();
-    pugi::xml_node element = Xml::child(root, ElementName);
-    const bool fresh = !element;
-    if (fresh)
-        element = root.append_child(ElementName.c_str());
-    else
-        element.remove_children();
-    for (size_t p = 0; p < Items.size(); ++p) {
-        const int id = static_cast<int>(p) + 1;
-        pugi::xml_node entry = element.append_child(Entry);
-        Xml::writeInt(entry, "ID", id);
-        if (fresh) {
-            Xml::writeString(entry, "UpgradeCount", "0");
-            Xml::writeString(entry, "isDirty", "false");
-        } else {
-            Xml::writeInt(entry, "UpgradeCount", levelOf(static_cast<int>(p)));
-            Xml::writeBool(entry, "isDirty", Items[p].prefabObj && Items[p].prefabObj->isDirty);
+    SaveDocument::writeWorldElement(xmlFilePath, Owner, ElementName, [this](pugi::xml_node element, bool fresh) {
+        for (size_t p = 0; p < Items.size(); ++p) {
+            const int id = static_cast<int>(p) + 1;
+            pugi::xml_node entry = element.append_child(Entry);
+            Xml::writeInt(entry, "ID", id);
+            if (fresh) {
+                Xml::writeString(entry, "UpgradeCount", "0");
+                Xml::writeString(entry, "isDirty", "false");
+            } else {
+                Xml::writeInt(entry, "UpgradeCount", levelOf(static_cast<int>(p)));
+                Xml::writeBool(entry, "isDirty", Items[p].prefabObj && Items[p].prefabObj->isDirty);
+            }
         }
-    }
-    pugi::xml_node totals = element.append_child(Totals);
-    Xml::writeInt(totals, "Tips", tip_);
-    Xml::writeInt(totals, "WaitingTime", waitingtime_);
-    Xml::writeInt(totals, "ExtraClient", extraClient_);
-    Xml::writeFloat(totals, "TipTime", tiptime_);
-    Xml::writeInt(totals, "TotalUpgrades", totalupgradeCount_);
-    // The written element moves to the root's end.
-    root.append_move(element);
-    SaveDocument::write(document, xmlFilePath, Owner);
+        pugi::xml_node totals = element.append_child(Totals);
+        Xml::writeInt(totals, "Tips", tip_);
+        Xml::writeInt(totals, "WaitingTime", waitingtime_);
+        Xml::writeInt(totals, "ExtraClient", extraClient_);
+        Xml::writeFloat(totals, "TipTime", tiptime_);
+        Xml::writeInt(totals, "TotalUpgrades", totalupgradeCount_);
+    });
 }
 
 bool InteriorStoreManager::complete(int currentt) {

@@ -142,7 +142,7 @@ TEST(SaveDocument, OneWorldElementIsRefilledAndMovedToTheEnd) {
     ASSERT_TRUE(SaveDocument::write(doc, file, "test"));
 
     ASSERT_TRUE(SaveDocument::writeWorldElement(file, "test", "City1",
-                                                [](pugi::xml_node e) { eng::XmlDocument::writeInt(e, "Opened", 4); }));
+                                                [](pugi::xml_node e, bool) { eng::XmlDocument::writeInt(e, "Opened", 4); }));
     auto loaded = eng::XmlDocument::load(file);
     ASSERT_EQ(loaded.status, eng::XmlDocument::LoadStatus::Loaded);
     pugi::xml_node root = loaded.document.root();
@@ -157,7 +157,7 @@ TEST(SaveDocument, OneWorldElementIsRefilledAndMovedToTheEnd) {
 TEST(SaveDocument, WorldElementOfAMissingOrCorruptFileStartsAFreshDocument) {
     eng::TestDriver d(testing_support::gameContent());
     auto file = d.saveDir() / "StoreData.dat";
-    auto fill = [](pugi::xml_node e) { eng::XmlDocument::writeBool(e, "Seen", false); };
+    auto fill = [](pugi::xml_node e, bool) { eng::XmlDocument::writeBool(e, "Seen", false); };
     ASSERT_TRUE(SaveDocument::writeWorldElement(file, "store", "City3", fill));
     auto first = eng::XmlDocument::load(file);
     ASSERT_EQ(first.status, eng::XmlDocument::LoadStatus::Loaded);
