@@ -20,20 +20,12 @@
 using namespace fk;
 using state_tests::savedIn;
 using state_tests::TempFolder;
+using state_tests::at;
+using state_tests::plusSeconds;
 
 namespace {
 
 const eng::DateTime Start{2024, 3, 9, 14, 30, 0, 0};
-
-eng::DateTime plusSeconds(eng::DateTime t, double s) {
-    return eng::DateTime::fromTicks(t.ticks() + static_cast<int64_t>(s * 1e7));
-}
-
-eng::DriverOptions at(const TempFolder& folder, eng::DateTime when) {
-    eng::DriverOptions o = savedIn(folder.path());
-    o.deviceTime = when;
-    return o;
-}
 
 template <class T = Timer>
 T* chest(float ms, const std::string& key = "ChestTimerTest", const std::string& first = "ChestFirstTest") {

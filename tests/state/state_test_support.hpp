@@ -52,4 +52,16 @@ inline eng::DriverOptions savedIn(const std::filesystem::path& folder) {
     return o;
 }
 
+// The device clock `s` seconds after `t`.
+inline eng::DateTime plusSeconds(eng::DateTime t, double s) {
+    return eng::DateTime::fromTicks(t.ticks() + static_cast<int64_t>(s * 1e7));
+}
+
+// `savedIn`, with the device clock at `when`.
+inline eng::DriverOptions at(const TempFolder& folder, eng::DateTime when) {
+    eng::DriverOptions o = savedIn(folder.path());
+    o.deviceTime = when;
+    return o;
+}
+
 }  // namespace state_tests
