@@ -2,8 +2,6 @@
 // player who taps its stations.
 #pragma once
 
-#include <fstream>
-
 #include "stadium_player.hpp"
 #include "state/world_data_managers.hpp"
 #include "stores/world_kitchen_stores.hpp"
@@ -35,17 +33,14 @@ inline WorldRoute stadiumRoute() {
     r.lessonKeys = {"S_BratSoda", "S_Merch", "S_Mustard", "S_Popcorn", "S_Cap", "S_Nachos", "S_Onions", "LevelUpPopup",
                     "BurnTutorial", "S_Caramel", "S_Scarf", "S_Jalapeno", "S_Ketchup", "S_Sauerkraut", "S_Ice"};
     r.fullLevels = {3, 3, 2, 1, 3, 2, 2, 2, 3, 2, 1, 2, 2, 2, 1, 1, 2, 2, 1, 1, 1, 1, 2, 1, 1, 1, 1};
+    // The stadium opens at experience level 5 for 5000 coins and 15 gems, more
+    // than a new player has: the run starts with it bought.
+    r.worldStatus = {"BOUGHT", "BOUGHT"};
     return r;
 }
 
-// The stadium opens at experience level 5 for 5000 coins and 15 gems, more than
-// a new player has: the run starts as a player who has bought it would, with
-// nothing else of that player's past (no coins, upgrades or levels of its own).
 struct StadiumRun : WorldRun {
-    explicit StadiumRun(eng::DriverOptions options) : WorldRun(stadiumRoute(), std::move(options)) {
-        std::ofstream(d().saveDir() / "GamePlayStatus.dat")
-            << "<item><StatusData Status=\"BOUGHT\"/><StatusData Status=\"BOUGHT\"/></item>";
-    }
+    explicit StadiumRun(eng::DriverOptions options) : WorldRun(stadiumRoute(), std::move(options)) {}
 };
 
 }  // namespace scenario_tests
