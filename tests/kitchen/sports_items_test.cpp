@@ -218,3 +218,30 @@ TEST(SportsKitchenItems, TheClockWindowsAndBinAreWired) {
 }
 
 }  // namespace
+
+namespace {
+
+// Upgrade levels past every per-level array (a store table longer than the
+// items' arrays) are read as the last level, and a batch of no time at all is
+// done on the next frame.
+TEST(SportsKitchenItems, LevelsPastTheArraysReadAsTheLastAndNoTimeIsTheNextFrame) {
+    WorldLevel l("City2", 40);
+    for (int id = 1; id <= 27; ++id) MyConstants::IngredientCount[id] = 9;
+    l.load("City2GamePlay");
+    l.d.step(2);
+    EXPECT_EQ(l.d.find("/BratBox")->get<_TapIngredientsRaw>()->n, 4);
+    auto& popcorn = *l.d.find("/PopcornMachine")->get<_TapMachineScript>();
+    EXPECT_EQ(popcorn.slots, 4);
+    EXPECT_EQ(popcorn.totalCookingTime, 7);
+    EXPECT_DOUBLE_EQ(coins(l, "SportsItem2"), 19);
+
+    l.d.advance(4.1);
+    l.gm->cancelInvoke("AddCustomer");
+    popcorn.totalCookingTime = 0;
+    ASSERT_TRUE(l.d.tap("/PopcornMachine"));
+    l.d.step(2);
+    EXPECT_TRUE(l.holder("/PopcornMachine/K1").SearchIngredient(10));
+    EXPECT_TRUE(popcorn.machineOn);
+}
+
+}  // namespace
