@@ -111,15 +111,7 @@ struct StadiumPlayer : DinerPlayer {
         const std::vector<Wanted> all = wanted();
         const std::vector<HolderKind> groups = stadiumKinds();
 
-        // Serve what is ready.
-        for (const auto& kind : groups)
-            for (eng::Object* h : kind.holders) {
-                auto* m = h->get<fk::OrderManager>();
-                if (!m->acceptsItems() || m->Ingredients.empty()) continue;
-                Parts on = partsOf(*m);
-                for (const Wanted& w : all)
-                    if (w.parts == on) return tap(h);
-            }
+        if (serveReady(groups, all)) return true;
         if (eng::Object* dessert = iceCream()) return tap(dessert);
 
         // Burnt brats go into the bin.
@@ -127,7 +119,7 @@ struct StadiumPlayer : DinerPlayer {
         for (auto* item : brats)
             if (item->isburn) return doubleTap(&item->object());
 
-        std::map<fk::KitchenItemId, std::map<eng::Object*, const Wanted*>> plans;
+        Plans plans;
         std::map<fk::KitchenItemId, std::vector<const Wanted*>> open;
         for (const auto& kind : groups) plans[kind.base] = plan(kind, all, open[kind.base]);
         auto holdersOf = [&](fk::KitchenItemId base) -> const std::vector<eng::Object*>& {
@@ -154,24 +146,7 @@ struct StadiumPlayer : DinerPlayer {
                     return tap(pot);
             }
 
-        // Toppings: only onto the holder the topping would land on, and only when its dish wants it.
-        for (fk::_Topping* topping : eng::findAll<fk::_Topping>()) {
-            eng::Object* bowl = topping->object().parent();
-            if (!bowl || !bowl->activeInHierarchy() || !topping->prefabObj) continue;
-            auto* part = topping->prefabObj->get<fk::_IngredientDetail>();
-            auto* needs = topping->compulsaryItem.get();
-            if (!part || !needs) continue;
-            for (auto& binRef : topping->bin) {
-                fk::OrderManager* plate = binRef.get();
-                if (!plate || !plate->object().activeInHierarchy()) continue;
-                if (plate->SearchIngredient(part->Id()) || !plate->SearchIngredient(needs->Id())) continue;
-                const Wanted* w = nullptr;
-                for (auto& [base, p] : plans)
-                    if (auto it = p.find(&plate->object()); it != p.end()) w = it->second;
-                if (w && w->parts.count(part->Id()) && plate->acceptsItems()) return tap(&topping->object());
-                break;
-            }
-        }
+        if (toppingMove(plans)) return true;
 
         // Bases for the dishes that have no holder yet.
         auto freeHolder = [&](fk::KitchenItemId base) {
