@@ -38,6 +38,15 @@ TEST(StadiumRunScenario, APlayerNewToTheStadiumPassesEveryLevelByTapsAlone) {
         EXPECT_EQ(shown, expected);
     }
     EXPECT_EQ(level, 40) << "the last level passed";
+
+    // The shirts, caps and scarves sold, counted for the world card and saved.
+    auto* record = fk::SportsGameplayDataManager::_sportsGameManager.get();
+    ASSERT_NE(record, nullptr);
+    const int sold = record->count1;
+    EXPECT_GT(sold, 40);
+    record->count1 = 0;
+    record->LoadDetails();
+    EXPECT_EQ(record->count1, sold);
 }
 
 }  // namespace
