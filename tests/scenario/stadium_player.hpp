@@ -8,7 +8,6 @@
 #pragma once
 
 #include "diner_player.hpp"
-#include "kitchen/worlds/sports_order_manager.hpp"
 
 namespace scenario_tests {
 
