@@ -10,11 +10,13 @@
 
 #include "kitchen/tap_ingredients_raw.hpp"
 #include "kitchen/tap_machine_script.hpp"
+#include "item_rows.hpp"
 #include "kitchen/world_level.hpp"
 #include "platform/storage/prefs.hpp"
 
 using namespace fk;
 using kitchen_tests::WorldLevel;
+namespace item_rows = kitchen_tests::item_rows;
 
 namespace {
 
@@ -23,31 +25,9 @@ const std::map<int, int> TopLevel = {{1, 3},  {2, 3},  {3, 2},  {4, 2},  {5, 3},
                                      {10, 2}, {11, 3}, {12, 2}, {13, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 2}, {18, 2},
                                      {19, 1}, {20, 1}, {21, 2}, {22, 1}, {23, 2}, {24, 1}, {25, 1}, {26, 1}, {27, 1}};
 
-struct Row {
-    int id;
-    const char* station;  // shown at level 40
-    std::function<double(WorldLevel&)> does;
-};
+using namespace kitchen_tests::item_rows;
 
-double coins(WorldLevel& l, const std::string& part) {
-    return l.d.engine().scenes().templateRoot(part)->get<_IngredientDetail>()->coinsNow();
-}
-double shownCount(WorldLevel& l, const std::string& prefix, int n) {
-    int shown = 0;
-    for (int k = 1; k <= n; ++k) shown += l.d.active(prefix + std::to_string(k));
-    return shown;
-}
-double slotTime(WorldLevel& l, const std::string& slot) {
-    auto* item = l.d.find(slot)->get<_IngredientDetail>();
-    return item->Timer[item->levelIndex(item->Timer.size(), "Timer")];
-}
-double batch(WorldLevel& l, const std::string& machine) {
-    auto& m = *l.d.find(machine)->get<_TapMachineScript>();
-    return m.slots * 1000 + m.totalCookingTime;
-}
-std::function<double(WorldLevel&)> part(int id) {
-    return [id](WorldLevel& l) { return coins(l, "BurgerItem" + std::to_string(id)); };
-}
+std::function<double(WorldLevel&)> part(int id) { return item_rows::part("BurgerItem", id); }
 
 const std::vector<Row>& rows() {
     static const std::vector<Row> all = {

@@ -44,8 +44,8 @@ struct SceneLevel : WorldLevel {
         std::ofstream(d.saveDir() / "GamePlayStatus.dat")
             << "<item><StatusData Status=\"BOUGHT\"/><StatusData Status=\"BOUGHT\"/><StatusData Status=\"BOUGHT\"/>"
                "<StatusData Status=\"BOUGHT\"/></item>";
-        // The Burger Diner's first lessons have been seen (the other worlds have none).
-        for (const char* seen : {"BurgerCola", "B_Cheese"}) d.engine().prefs().setInt(seen, 1);
+        // The lessons of the Burger Diner's and the Stadium Snacks' first levels have been seen.
+        for (const char* seen : {"BurgerCola", "B_Cheese", "S_BratSoda", "S_Merch", "S_Mustard"}) d.engine().prefs().setInt(seen, 1);
         load(s.scene);
         d.step(2);
     }

@@ -172,7 +172,7 @@ TEST(SportsHolder, ShirtsSoldFromTheStadiumsHangersAreCounted) {
     SportsGameplayDataManager* record = SportsGameplayDataManager::_sportsGameManager.get();
     ASSERT_NE(record, nullptr);
     const int before = record->count1;
-    for (const char* path : {"/ShirtHangers/H1", "/SodaCups/D1", "/ShirtHangers/H2"}) l.holder(path).OnServingExtraWork();
+    for (const char* path : {"/ShirtHangers/H1", "/SodaFountain/L0/D1", "/ShirtHangers/H2"}) l.holder(path).OnServingExtraWork();
     EXPECT_EQ(record->count1, before + 2);
 }
 

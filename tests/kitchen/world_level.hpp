@@ -76,12 +76,19 @@ struct WorldLevel {
     std::string text(const std::string& path) { return d.find(path)->get<eng::Text>()->text; }
 };
 
+// The Stadium Snacks' lessons of the levels the shared world tests play (the
+// caps at 7, the nachos at 9) have been seen, so none freezes the level.
+inline void stadiumLessonsSeen(eng::TestDriver& d) {
+    for (const char* key : {"S_Cap", "S_Nachos"}) d.engine().prefs().setInt(key, 1);
+}
+
 // One ordinary customer seated in a world's level once play has opened, with
 // 40 seconds of patience, none used, and no one else coming.
 struct SeatedCustomer {
     WorldLevel l;
     fk::_CustomerOrderController* c = nullptr;
     SeatedCustomer(const char* world, const char* scene, int level = 9) : l(world, level) {
+        stadiumLessonsSeen(l.d);
         l.load(scene);
         l.d.advance(4.0);
         l.gm->customers = {l.gm->CustomersPrefab[1]};

@@ -83,6 +83,7 @@ TEST_P(EachStand, EveryLevelOfTheTableIsPresent) {
 // already open and adds no second one.
 TEST_P(EachStand, TheWorldStartLeavesNoSecondScheduleForALateTutorial) {
     WorldLevel l(GetParam().world, 7);
+    kitchen_tests::stadiumLessonsSeen(l.d);
     l.load(GetParam().scene);
     l.d.advance(4.1);
     ASSERT_TRUE(l.gm->isInvoking("AddCustomer"));
@@ -202,6 +203,7 @@ TEST_P(EachStand, TipsByLevelAndFill) {
 TEST_P(EachStand, ASecondTapWithinHalfASecondBins) {
     for (double gap : {0.4, 0.6}) {
         WorldLevel l(GetParam().world, 9);
+        kitchen_tests::stadiumLessonsSeen(l.d);
         l.load(GetParam().scene);
         l.d.advance(4.1);  // past the start pop-up: no tap counts while it shows
         l.gm->cancelInvoke("AddCustomer");  // nobody to serve

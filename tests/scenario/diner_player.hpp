@@ -252,6 +252,44 @@ struct DinerPlayer : TapPlayer {
 
     // ---- one move ----
 
+    using Plans = std::map<fk::KitchenItemId, std::map<eng::Object*, const Wanted*>>;
+
+    // Taps the first holder whose parts are exactly a dish a seated customer wants.
+    bool serveReady(const std::vector<HolderKind>& groups, const std::vector<Wanted>& all) {
+        for (const auto& kind : groups)
+            for (eng::Object* h : kind.holders) {
+                auto* m = h->get<fk::OrderManager>();
+                if (!m->acceptsItems() || m->Ingredients.empty()) continue;
+                Parts on = partsOf(*m);
+                for (const Wanted& w : all)
+                    if (w.parts == on) return tap(h);
+            }
+        return false;
+    }
+
+    // A topping, only onto the holder it would land on, and only when that holder's dish wants it.
+    bool toppingMove(const Plans& plans) {
+        for (fk::_Topping* topping : eng::findAll<fk::_Topping>()) {
+            eng::Object* bowl = topping->object().parent();
+            if (!bowl || !bowl->activeInHierarchy() || !topping->prefabObj) continue;
+            auto* part = topping->prefabObj->get<fk::_IngredientDetail>();
+            auto* needs = topping->compulsaryItem.get();
+            if (!part || !needs) continue;
+            for (auto& binRef : topping->bin) {
+                fk::OrderManager* plate = binRef.get();
+                if (!plate || !plate->object().activeInHierarchy()) continue;
+                if (plate->SearchIngredient(part->Id()) || !plate->SearchIngredient(needs->Id())) continue;
+                // The first plate the topping would go to.
+                const Wanted* w = nullptr;
+                for (auto& [base, p] : plans)
+                    if (auto it = p.find(&plate->object()); it != p.end()) w = it->second;
+                if (w && w->parts.count(part->Id()) && plate->acceptsItems()) return tap(&topping->object());
+                break;
+            }
+        }
+        return false;
+    }
+
     bool move() override {
         fk::_GameManager* g = gm();
         if (!g || g->EndGame) return false;
@@ -270,15 +308,7 @@ struct DinerPlayer : TapPlayer {
         const std::vector<Wanted> all = wanted();
         const std::vector<HolderKind> groups = kinds();
 
-        // Serve what is ready.
-        for (const auto& kind : groups)
-            for (eng::Object* h : kind.holders) {
-                auto* m = h->get<fk::OrderManager>();
-                if (!m->acceptsItems() || m->Ingredients.empty()) continue;
-                Parts on = partsOf(*m);
-                for (const Wanted& w : all)
-                    if (w.parts == on) return tap(h);
-            }
+        if (serveReady(groups, all)) return true;
         if (eng::Object* dessert = dessertFor()) return tap(dessert);
 
         // Burnt parts go into the bin.
@@ -286,7 +316,7 @@ struct DinerPlayer : TapPlayer {
             for (auto* item : slotItems(group))
                 if (item->isburn) return doubleTap(&item->object());
 
-        std::map<fk::KitchenItemId, std::map<eng::Object*, const Wanted*>> plans;
+        Plans plans;
         std::map<fk::KitchenItemId, std::vector<const Wanted*>> open;
         for (const auto& kind : groups) plans[kind.base] = plan(kind, all, open[kind.base]);
 
@@ -311,25 +341,7 @@ struct DinerPlayer : TapPlayer {
         for (auto* item : sausages)
             if (item->isCooked && !item->isburn && (sausageWanted > 0 || !warmerFull())) return tap(&item->object());
 
-        // Toppings: only onto the holder the topping would land on, and only when its dish wants it.
-        for (fk::_Topping* topping : eng::findAll<fk::_Topping>()) {
-            eng::Object* bowl = topping->object().parent();
-            if (!bowl || !bowl->activeInHierarchy() || !topping->prefabObj) continue;
-            auto* part = topping->prefabObj->get<fk::_IngredientDetail>();
-            auto* needs = topping->compulsaryItem.get();
-            if (!part || !needs) continue;
-            for (auto& binRef : topping->bin) {
-                fk::OrderManager* plate = binRef.get();
-                if (!plate || !plate->object().activeInHierarchy()) continue;
-                if (plate->SearchIngredient(part->Id()) || !plate->SearchIngredient(needs->Id())) continue;
-                // The first plate the topping would go to.
-                const Wanted* w = nullptr;
-                for (auto& [base, p] : plans)
-                    if (auto it = p.find(&plate->object()); it != p.end()) w = it->second;
-                if (w && w->parts.count(part->Id()) && plate->acceptsItems()) return tap(&topping->object());
-                break;
-            }
-        }
+        if (toppingMove(plans)) return true;
 
         // Bases for the dishes that have no holder yet.
         auto freeHolder = [&](fk::KitchenItemId base) {

@@ -12,6 +12,7 @@ using fk::MyConstants;
 TEST(SportsLevelScenario, NormalLevelWithTwoExtraFans) {
     kitchen_tests::WorldLevel l("City2", 9, 2, 150);
     MyConstants::TipAmount = 3;
+    kitchen_tests::stadiumLessonsSeen(l.d);  // the nachos' lesson would hold the level
     l.load("City2GamePlay");
     double opened = l.d.engine().time.time + 4;
     l.d.step();

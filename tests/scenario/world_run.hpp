@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +68,10 @@ struct WorldRoute {
     std::function<std::unique_ptr<TapPlayer>(eng::TestDriver&)> player;
     std::vector<std::string> lessonKeys;  // every lesson's preference key
     std::vector<int> fullLevels;          // TotalUpdates of the store's items, in id order
+    // A world a new player cannot buy yet (its experience level and price are out
+    // of reach) starts bought: the globe's status list, one status per slot, as a
+    // player who bought it has it, and nothing else of that player's past.
+    std::vector<std::string> worldStatus;
 };
 
 class WorldRun {
@@ -82,6 +87,12 @@ public:
         driver_ = std::make_unique<eng::TestDriver>(std::move(options));
         prefs().setInt("showConsent", 1);  // the consent question answered at install
         prefs().setInt("setConsent", 1);
+        if (!route.worldStatus.empty()) {
+            std::ofstream status(driver_->saveDir() / "GamePlayStatus.dat");
+            status << "<item>";
+            for (const std::string& s : route.worldStatus) status << "<StatusData Status=\"" << s << "\"/>";
+            status << "</item>";
+        }
     }
     ~WorldRun() {
         driver_.reset();

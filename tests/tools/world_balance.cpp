@@ -5,13 +5,14 @@
 // with every kitchen item fully upgraded (and a burn-proof station on), to tell
 // whether three stars are within reach at all.
 //
-//   world_balance [--world burger] [--levels N] [--no-full]
+//   world_balance [--world burger|sports] [--levels N] [--no-full]
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 
 #include "diner_run.hpp"
+#include "stadium_run.hpp"
 #include "platform/core/log.hpp"
 #include "shell/level_manager.hpp"
 #include "state/state_test_support.hpp"
@@ -22,6 +23,7 @@ using namespace scenario_tests;
 
 const std::map<std::string, WorldRoute (*)()> Worlds = {
     {"burger", burgerRoute},
+    {"sports", stadiumRoute},
 };
 
 // One level in its gameplay scene with every item at its last level.
