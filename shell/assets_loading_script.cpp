@@ -32,6 +32,10 @@ std::string versionOf(const std::string& table, const std::string& key) {
 
 }  // namespace
 
+std::string AssetsLoadingScript::percentText(float progress) {
+    return std::to_string(static_cast<int>(progress * 100.0f)) + "%";
+}
+
 std::string AssetsLoadingScript::hashKey() const { return std::string(APPCONSTANTS::AS_BUNDLE_HASH) + KEY; }
 int AssetsLoadingScript::downloadedFlag() const { return prefs().getInt(KEY, 0); }
 
@@ -104,7 +108,7 @@ eng::Routine AssetsLoadingScript::LoadDLCFromCache(std::string gp) {
         setStatus("Downloading...");
     }
     if (!eng::plainPackageName(gp)) {
-        eng::logError("world loader ", KEY, ": '", gp, "' is not a package name");
+        eng::logWarning("world loader ", KEY, ": '", gp, "' is not a package name");
         setStatus(APPCONSTANTS::NO_INTERNET_CONNECTION_MSG);
         show(downloadProgressPanel, false);
         EnableDownloadButton();
@@ -181,7 +185,7 @@ eng::Routine AssetsLoadingScript::LoadDLCFromCache(std::string gp) {
         while (!request->finished()) {
             const float p = request->progress();
             if (FillBar) FillBar->fillAmount = p;
-            if (progressTxt) progressTxt->text = std::to_string(static_cast<int>(p * 100.0f)) + "%";
+            if (progressTxt) progressTxt->text = percentText(p);
             if (!eng::networkReachable()) {
                 lost = true;
                 break;

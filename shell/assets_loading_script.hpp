@@ -59,6 +59,8 @@ public:
     void barset();
     virtual void NewCategoryUnlockCalling() {}
 
+    // The percentage shown for a progress of 0 to 1, truncated toward zero ("99%" for 0.999).
+    static std::string percentText(float progress);
     // The preference keys of this loader.
     std::string hashKey() const;
     int downloadedFlag() const;
