@@ -78,6 +78,8 @@ protected:
     virtual void startRule();
 
     void setStatus(const std::string& text);
+    void loadFailed(const std::string& gp, const std::string& why);
+    void loadSucceeded(LoadedWorld world, bool fromDownload);
     eng::Routine LoadDLCFromCache(std::string gp);
 
 private:
