@@ -10,13 +10,18 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <thread>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "globe_fixture.hpp"
 #include "platform/core/content_package.hpp"
 #include "platform/core/log.hpp"
+#include "platform/net/http.hpp"
 #include "platform/storage/atomic_file.hpp"
 #include "platform/ui/controls.hpp"
 #include "shell/assets_loading_script.hpp"
@@ -317,6 +322,22 @@ TEST_F(WorldDownload, ADamagedNewDownloadKeepsTheOlderCopyPlayableOffline) {
     openGlobe(-1);
     ASSERT_TRUE(settle([this] { return ready(Sports); })) << status(Sports);
     EXPECT_TRUE(sportsLoadable());
+}
+
+TEST_F(WorldDownload, AStalledDownloadFailsThroughTheFailureStep) {
+    const auto limit = eng::defaultHttpStall();
+    EXPECT_EQ(limit, 30s);
+    eng::setDefaultHttpStall(300ms);
+    server_->setRule(SportsKey, HttpRule::delayed(10s));
+    openGlobe(0);
+    tapDownload(Sports);
+    const bool failed = settle([this] { return status(Sports) == APPCONSTANTS::NO_INTERNET_CONNECTION_MSG; }, 5s);
+    eng::setDefaultHttpStall(limit);
+    ASSERT_TRUE(failed) << status(Sports);
+    EXPECT_TRUE(downloadOffered(Sports));
+    EXPECT_FALSE(active(std::string(Sports) + "/Progress"));
+    EXPECT_EQ(storedHash(), "");
+    EXPECT_EQ(prefs().getInt(SportsKey), 0);
 }
 
 TEST_F(WorldDownload, ASecondRoutineFromTheButtonRunsBesideTheFirstAndLeavesOnePackageMounted) {
