@@ -26,6 +26,7 @@
 #include "platform/sound/mixer.hpp"
 #include "platform/storage/prefs.hpp"
 #include "platform/ui/controls.hpp"
+#include "platform/ui/graphic.hpp"
 #include "state/currency_controller.hpp"
 #include "state/my_constants.hpp"
 #include "state/world_data_managers.hpp"
@@ -139,10 +140,36 @@ public:
         if (!driver_->tap("/Canvas/PlayButton")) return fail("no Play on the main menu");
         if (!stepUntil([&] { return scene() == "Selection"; })) return fail("no globe");
         driver_->step(2);
+        if (!download()) return false;
         if (!driver_->tap(route.globeSlot)) return fail("no " + route.city + " on the globe");
         if (!click("/Canvas/WorldCard/Panel/PlayButton")) return fail("no Play on the world card");
         if (!stepUntil([&] { return scene() == storeScene(); })) return fail("no store screen");
         driver_->step(2);
+        return true;
+    }
+
+    // A world delivered as a content package is downloaded on the globe first
+    // (from the build's own package folder, the default content address).
+    bool download() {
+        const std::string row = route.city == "City2"   ? "/Canvas/Downloads/SportsDownload"
+                                : route.city == "City4" ? "/Canvas/Downloads/BakeryDownload"
+                                : route.city == "City3" ? "/Canvas/Downloads/GourmetDownload"
+                                                        : "";
+        if (row.empty()) return true;
+        eng::Object* button = driver_->find(row + "/DownloadButton");
+        if (!button) return fail("no download button for " + route.city);
+        auto loaded = [&] {
+            auto* b = button->get<eng::Button>();
+            eng::Object* status = driver_->find(row + "/Status");
+            return !(b->interactable && button->activeSelf()) && status && status->get<eng::Text>()->text.empty();
+        };
+        if (!loaded() && !click(row + "/DownloadButton")) return fail("the download of " + route.city + " is not offered");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!loaded()) {
+            if (std::chrono::steady_clock::now() > end) return fail("the download of " + route.city + " never finished");
+            driver_->step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return true;
     }
 
