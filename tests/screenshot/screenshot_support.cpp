@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/core/content_package.hpp"
 #include "state/localization_manager.hpp"
 #include "state/progress_ui.hpp"
 
@@ -50,6 +51,7 @@ Shot runScene(const ShotRequest& r) {
         cfg.saveDir = saveDir;
         cfg.seed = r.content.seed;
         eng::Engine engine(*window, cfg);
+        if (!r.content.packagesDir.empty()) eng::mountPackageFolder(engine.scenes(), r.content.packagesDir);
         auto load = engine.scenes().load(r.scene);
         for (int i = 0; i < 600 && !load->done; ++i) engine.step();
         if (!load->done || load->failed) {
