@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +68,8 @@ struct WorldRoute {
     std::function<std::unique_ptr<TapPlayer>(eng::TestDriver&)> player;
     std::vector<std::string> lessonKeys;  // every lesson's preference key
     std::vector<int> fullLevels;          // TotalUpdates of the store's items, in id order
+    // Files the device holds before the first start (a world bought earlier); may be empty.
+    std::function<void(const std::filesystem::path& saves)> device;
 };
 
 class WorldRun {
@@ -82,6 +85,7 @@ public:
         driver_ = std::make_unique<eng::TestDriver>(std::move(options));
         prefs().setInt("showConsent", 1);  // the consent question answered at install
         prefs().setInt("setConsent", 1);
+        if (route.device) route.device(driver_->saveDir());
     }
     ~WorldRun() {
         driver_.reset();

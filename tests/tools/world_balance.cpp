@@ -12,6 +12,7 @@
 #include <string>
 
 #include "diner_run.hpp"
+#include "gourmet_run.hpp"
 #include "platform/core/log.hpp"
 #include "shell/level_manager.hpp"
 #include "state/state_test_support.hpp"
@@ -22,6 +23,7 @@ using namespace scenario_tests;
 
 const std::map<std::string, WorldRoute (*)()> Worlds = {
     {"burger", burgerRoute},
+    {"gourmet", gourmetRoute},
 };
 
 // One level in its gameplay scene with every item at its last level.
