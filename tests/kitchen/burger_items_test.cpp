@@ -29,14 +29,6 @@ struct Row {
     std::function<double(WorldLevel&)> does;
 };
 
-double coins(WorldLevel& l, const std::string& part) {
-    return l.d.engine().scenes().templateRoot(part)->get<_IngredientDetail>()->coinsNow();
-}
-double shownCount(WorldLevel& l, const std::string& prefix, int n) {
-    int shown = 0;
-    for (int k = 1; k <= n; ++k) shown += l.d.active(prefix + std::to_string(k));
-    return shown;
-}
 double slotTime(WorldLevel& l, const std::string& slot) {
     auto* item = l.d.find(slot)->get<_IngredientDetail>();
     return item->Timer[item->levelIndex(item->Timer.size(), "Timer")];
@@ -46,7 +38,7 @@ double batch(WorldLevel& l, const std::string& machine) {
     return m.slots * 1000 + m.totalCookingTime;
 }
 std::function<double(WorldLevel&)> part(int id) {
-    return [id](WorldLevel& l) { return coins(l, "BurgerItem" + std::to_string(id)); };
+    return [id](WorldLevel& l) { return l.coinsOf("BurgerItem" + std::to_string(id)); };
 }
 
 const std::vector<Row>& rows() {
@@ -80,10 +72,10 @@ const std::vector<Row>& rows() {
         {15, "/Toppings/MustardBowl/Mustard", part(15)},
         {16, "/Toppings/BaconBowl/Bacon", part(16)},
         {17, "/CupcakeTray", part(17)},
-        {18, "/Plates/P1", [](WorldLevel& l) { return shownCount(l, "/Plates/P", 4); }},
-        {19, "/HotDogBasket/T1", [](WorldLevel& l) { return shownCount(l, "/HotDogBasket/T", 3); }},
+        {18, "/Plates/P1", [](WorldLevel& l) { return l.shownCount("/Plates/P", 4); }},
+        {19, "/HotDogBasket/T1", [](WorldLevel& l) { return l.shownCount("/HotDogBasket/T", 3); }},
         {20, "/Toppings/OnionRingsBowl/OnionRings", part(20)},
-        {21, "/SausageBox/Warmer/W1", [](WorldLevel& l) { return shownCount(l, "/SausageBox/Warmer/W", 3); }},
+        {21, "/SausageBox/Warmer/W1", [](WorldLevel& l) { return l.shownCount("/SausageBox/Warmer/W", 3); }},
         {22, "/Toppings/KetchupBowl/Ketchup", part(22)},
         {23, "/ShakeMixer", [](WorldLevel& l) { return batch(l, "/ShakeMixer"); }},
         {24, "/ShakeMixer", part(24)},

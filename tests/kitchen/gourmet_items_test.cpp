@@ -33,21 +33,13 @@ struct Row {
     std::function<double(WorldLevel&)> does;
 };
 
-double coins(WorldLevel& l, const std::string& part) {
-    return l.d.engine().scenes().templateRoot(part)->get<_IngredientDetail>()->coinsNow();
-}
-double shownCount(WorldLevel& l, const std::string& prefix, int n) {
-    int shown = 0;
-    for (int k = 1; k <= n; ++k) shown += l.d.active(prefix + std::to_string(k));
-    return shown;
-}
 double atLevel(WorldLevel& l, const std::string& path, bool timer) {
     auto* item = l.d.find(path)->get<_IngredientDetail>();
     const auto& values = timer ? item->Timer : item->Dishes;
     return values[item->levelIndex(values.size(), "values")];
 }
 std::function<double(WorldLevel&)> part(int id) {
-    return [id](WorldLevel& l) { return coins(l, "GourmetItem" + std::to_string(id)); };
+    return [id](WorldLevel& l) { return l.coinsOf("GourmetItem" + std::to_string(id)); };
 }
 std::function<double(WorldLevel&)> capacity(const char* container) {
     return [container](WorldLevel& l) { return l.d.find(container)->get<_Container>()->Capacity; };
@@ -68,7 +60,7 @@ const std::vector<Row>& rows() {
          }},
         {3, "/MashPot", part(3)},
         {4, "/PepperBowl/Pepper", part(4)},
-        {5, "/CuttingBoards/CB1", [](WorldLevel& l) { return shownCount(l, "/CuttingBoards/CB", 3); }},
+        {5, "/CuttingBoards/CB1", [](WorldLevel& l) { return l.shownCount("/CuttingBoards/CB", 3); }},
         {6, "/CuttingBoards/CB1",
          [](WorldLevel& l) {
              eng::Object* board = eng::instantiate(*l.d.engine().scenes().templateRoot("SteakBoard"));
@@ -99,11 +91,11 @@ const std::vector<Row>& rows() {
                     l.d.find("/SoupPot")->get<_Boiler>()->totalCookingTime;
          }},
         {23, "/TureenBowl/Tureen", part(23)},
-        {24, "/Warmer/W1", [](WorldLevel& l) { return shownCount(l, "/Warmer/W", 3); }},
+        {24, "/Warmer/W1", [](WorldLevel& l) { return l.shownCount("/Warmer/W", 3); }},
         {25, "/LobsterBox/LobsterTank", part(25)},
         {26, "/LobsterBox/PotSpot", [](WorldLevel& l) { return atLevel(l, "/LobsterBox/PotSpot", true); }},
         {27, "/FinePlates/FP1",
-         [](WorldLevel& l) { return shownCount(l, "/FinePlates/FP", 4) * 10 + shownCount(l, "/Bowls/BW", 4); }},
+         [](WorldLevel& l) { return l.shownCount("/FinePlates/FP", 4) * 10 + l.shownCount("/Bowls/BW", 4); }},
     };
     return all;
 }

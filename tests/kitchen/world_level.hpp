@@ -74,6 +74,17 @@ struct WorldLevel {
     }
 
     std::string text(const std::string& path) { return d.find(path)->get<eng::Text>()->text; }
+
+    // A part template's coin value at its upgrade level.
+    double coinsOf(const std::string& part) {
+        return d.engine().scenes().templateRoot(part)->get<fk::_IngredientDetail>()->coinsNow();
+    }
+    // How many of prefix1 .. prefixN are shown.
+    double shownCount(const std::string& prefix, int n) {
+        int shown = 0;
+        for (int k = 1; k <= n; ++k) shown += d.active(prefix + std::to_string(k));
+        return shown;
+    }
 };
 
 // One ordinary customer seated in a world's level once play has opened, with

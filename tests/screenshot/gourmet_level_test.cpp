@@ -6,8 +6,6 @@
 #include <string>
 
 #include "platform/core/engine.hpp"
-#include "platform/core/object.hpp"
-#include "platform/tween/tween.hpp"
 #include "screenshot_support.hpp"
 #include "state/my_constants.hpp"
 #include "support/engine_test.hpp"
@@ -39,13 +37,6 @@ TEST(GourmetLevelScreenshot, ALevelInPlay) {
         inEnglish();
         // The player's taps, at the times a quick player makes them, once the
         // start pop-up has gone (about 4 s in).
-        auto tapAt = [](float seconds, std::string path) {
-            // One timer object per tap: a second tween of one object would replace the first.
-            eng::tween(createObject("TapTimer")).moveZ(1, seconds).onComplete([path] {
-                if (Object* o = findPath(path))
-                    for (const auto& b : o->behaviours()) b->onTap();
-            });
-        };
         tapAt(4.5f, "/MashPot");
         tapAt(4.7f, "/SteakBox");
         tapAt(5.1f, "/SalmonBox");
