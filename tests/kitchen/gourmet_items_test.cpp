@@ -15,6 +15,7 @@
 #include "kitchen/auto_fill_machine.hpp"
 #include "kitchen/gourmet_chain.hpp"
 #include "kitchen/tap_machine_script.hpp"
+#include "platform/core/world2d.hpp"
 #include "world_level.hpp"
 
 using namespace fk;
@@ -239,6 +240,22 @@ TEST(GourmetKitchenItems, EveryDishIsMadeThroughTapsFullyUpgraded) {
     EXPECT_EQ(k.on("/TeaStation/L3/T1"), (std::set<int>{8, 9}));
 }
 
+// No two tap areas of the kitchen overlap, with every grill slot, board, warmer
+// spot, pan and pot in use (the customers' seats are above the counter).
+void expectNoTapAreaOverlaps() {
+    std::vector<eng::BoxCollider2D*> shown;
+    for (eng::BoxCollider2D* box : eng::findAll<eng::BoxCollider2D>())
+        if (box->isActiveAndEnabled() && !box->object().destroyPending() && box->worldRect().y < 0) shown.push_back(box);
+    EXPECT_GT(shown.size(), 30u) << "the kitchen's tap areas";
+    for (size_t a = 0; a < shown.size(); ++a)
+        for (size_t b = a + 1; b < shown.size(); ++b) {
+            eng::Rect p = shown[a]->worldRect(), q = shown[b]->worldRect();
+            const float eps = 0.001f;
+            bool overlap = p.x + eps < q.x + q.w && q.x + eps < p.x + p.w && p.y + eps < q.y + q.h && q.y + eps < p.y + p.h;
+            EXPECT_FALSE(overlap) << shown[a]->object().path() << " and " << shown[b]->object().path();
+        }
+}
+
 TEST(GourmetKitchenItems, ASteakWaitsInTheWarmerWhileEveryBoardIsBusy) {
     Kitchen k;
     for (int n = 0; n < 4; ++n) k.tap("/SteakBox");
@@ -248,6 +265,12 @@ TEST(GourmetKitchenItems, ASteakWaitsInTheWarmerWhileEveryBoardIsBusy) {
     auto* waiting = k.childWith<GourmetCookingScript>("/Warmer/W1");
     ASSERT_TRUE(waiting) << "the fourth steak waits in the warmer";
     EXPECT_TRUE(waiting->isReserve);
+    k.tap("/LobsterBox/LobsterTank");
+    k.tap("/LobsterBox");
+    k.tap("/NoodleBox");
+    k.tap("/ShrimpBox");
+    k.l.d.step(2);
+    expectNoTapAreaOverlaps();
 
     // A cut steak needs a plate with mash; the plated one frees its board and
     // the warmed steak goes onto it at its next tap.
