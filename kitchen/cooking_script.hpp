@@ -96,6 +96,8 @@ public:
     // The per-frame step.
     void update() override;
     void onTap() override { OnMouseDown(); }
+    // Whether a part that burns asks for the burn tutorial.
+    bool asksBurnLesson() const { return asksBurnLesson_; }
     static void describe(eng::TypeBuilder<_CookingScript>& t);
 
 protected:

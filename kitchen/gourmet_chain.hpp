@@ -48,6 +48,9 @@ public:
     bool ForContaner = false;
     std::vector<eng::Ref<HolderScript>> Foodwarmer;
 
+    // Its tap area stays as the scene sets it: a dispenser that hides after
+    // each fill starts hidden until its generator shows it.
+    GourmetSeasame() { opensTapArea_ = false; }
     void OnMouseDown() override;
     static void describe(eng::TypeBuilder<GourmetSeasame>& t);
 

@@ -135,7 +135,7 @@ private:
             if (!box->object().activeInHierarchy()) continue;
             eng::Object* item = box->Ingredient.get();
             _CookingScript* slot = item ? item->get<_CookingScript>() : nullptr;
-            if (slot) asks.push_back({"BurnTutorial", slot->burnId, box->object().path() + "'s burnt part"});
+            if (slot && slot->asksBurnLesson()) asks.push_back({"BurnTutorial", slot->burnId, box->object().path() + "'s burnt part"});
         }
         if (scene_.world == DessertLessonWorld && level == firstDessertLevel_)
             asks.push_back({"CTutorial", 10, "the first dessert wish"});

@@ -53,7 +53,7 @@ void _TapIngredientsRaw::start() {
         progress_ui::show(holders[static_cast<size_t>(i)], true);
         if (haslockImg && static_cast<size_t>(i) < covers.size()) progress_ui::show(covers[static_cast<size_t>(i)], false);
     }
-    switchTapArea(&object(), true);
+    if (opensTapArea_) switchTapArea(&object(), true);
 }
 
 int _TapIngredientsRaw::slotsInUse() const {

@@ -60,6 +60,8 @@ protected:
     eng::Object* freeSlot() const;
     // Puts a new slot item into `slot`.
     eng::Object* fill(eng::Object& slot);
+
+    bool opensTapArea_ = true;  // its start-up enables its own tap area
 };
 
 }  // namespace fk

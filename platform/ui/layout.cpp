@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/engine.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/graphic.hpp"
 
 namespace eng {
@@ -151,6 +153,22 @@ void ContentSizeFitter::fit() {
     rt->parentFrame(pr, px);
     if (horizontalFit == FitMode::PreferredSize) rt->sizeDelta.x = want.x - (rt->anchorMax.x - rt->anchorMin.x) * pr.w;
     if (verticalFit == FitMode::PreferredSize) rt->sizeDelta.y = want.y - (rt->anchorMax.y - rt->anchorMin.y) * pr.h;
+}
+
+void FollowWorldPoint::follow() {
+    auto* rt = object().get<RectTransform>();
+    Canvas* canvas = rt ? rt->canvas() : nullptr;
+    if (!canvas || !target || !hasEngine()) return;
+    const Vec3 at = target->position();
+    const Vec2 want = canvas->screenToCanvas(engine().worldToScreen({at.x + offset.x, at.y + offset.y}));
+    canvas->layout();
+    const Vec2 now = rt->canvasRect().center();
+    rt->anchoredPosition = {rt->anchoredPosition.x + want.x - now.x, rt->anchoredPosition.y + want.y - now.y};
+}
+
+void FollowWorldPoint::describe(TypeBuilder<FollowWorldPoint>& t) {
+    t.field("target", &FollowWorldPoint::target);
+    t.field("offset", &FollowWorldPoint::offset);
 }
 
 void ContentSizeFitter::describe(TypeBuilder<ContentSizeFitter>& t) {

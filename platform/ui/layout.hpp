@@ -78,4 +78,16 @@ public:
     static void describe(TypeBuilder<ContentSizeFitter>& t);
 };
 
+// Keeps a UI rectangle's centre over a point of the game world (a label over a
+// kitchen object), moving its anchored position every frame, before it draws.
+class FollowWorldPoint : public Behaviour {
+public:
+    Ref<Object> target;  // the world object followed
+    Vec2 offset;         // world units from the target's position
+    void follow();
+    void update() override { follow(); }
+    void start() override { follow(); }
+    static void describe(TypeBuilder<FollowWorldPoint>& t);
+};
+
 }  // namespace eng

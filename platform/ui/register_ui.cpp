@@ -29,6 +29,7 @@ void registerUiTypes() {
     r.add<VerticalLayoutGroup, HorizontalOrVerticalLayoutGroup>("VerticalLayoutGroup");
     r.add<GridLayoutGroup, LayoutGroup>("GridLayoutGroup");
     r.add<ContentSizeFitter>("ContentSizeFitter");
+    r.add<FollowWorldPoint>("FollowWorldPoint");
 
     // TestDriver::tap on a UI object presses the centre of its rectangle.
     TestDriver::setScreenPointProvider([](Object& o) -> std::optional<Vec2> {

@@ -74,6 +74,7 @@ struct WorldLevel {
     }
 
     std::string text(const std::string& path) { return d.find(path)->get<eng::Text>()->text; }
+
 };
 
 // The Stadium Snacks' lessons of the levels the shared world tests play (the

@@ -82,8 +82,7 @@ TEST_P(EachStand, EveryLevelOfTheTableIsPresent) {
 // A tutorial that ends after the world's start finds the normal schedule
 // already open and adds no second one.
 TEST_P(EachStand, TheWorldStartLeavesNoSecondScheduleForALateTutorial) {
-    WorldLevel l(GetParam().world, 7);
-    kitchen_tests::stadiumLessonsSeen(l.d);
+    WorldLevel l(GetParam().world, 8);  // a level without a lesson of its own
     l.load(GetParam().scene);
     l.d.advance(4.1);
     ASSERT_TRUE(l.gm->isInvoking("AddCustomer"));

@@ -225,3 +225,28 @@ TEST_F(UiTest, AContentSizeFitterTakesTheGroupsSize) {
 }
 
 }  // namespace
+
+// A label kept over a world object: its centre sits on the object's screen
+// point (plus the offset) and goes with the object when it moves.
+TEST_F(UiTest, ALabelFollowsItsWorldObjectOnTheScreen) {
+    ASSERT_TRUE(d().loadScene("UiEmpty"));
+    eng::Object* board = eng::createObject("Board");
+    board->setPosition({2, -1, 0});
+    Canvas* c = canvas();
+    RectTransform* label = rect(&c->object(), "Label", {0, 1}, {0, 1}, {0, 1}, {30, -40}, {80, 40});
+    auto* follow = label->object().add<FollowWorldPoint>();
+    follow->target = board;
+    follow->offset = {0, 0.5f};
+    d().step();
+    auto expected = [&](eng::Vec2 world) { return c->screenToCanvas(d().engine().worldToScreen(world)); };
+    eng::Vec2 at = label->canvasRect().center(), want = expected({2, -0.5f});
+    EXPECT_NEAR(at.x, want.x, 0.01f);
+    EXPECT_NEAR(at.y, want.y, 0.01f);
+
+    board->setPosition({-3, 2, 0});
+    d().step();
+    at = label->canvasRect().center();
+    want = expected({-3, 2.5f});
+    EXPECT_NEAR(at.x, want.x, 0.01f);
+    EXPECT_NEAR(at.y, want.y, 0.01f);
+}

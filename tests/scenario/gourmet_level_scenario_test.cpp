@@ -13,6 +13,7 @@ using fk::MyConstants;
 TEST(GourmetLevelScenario, EasyFirstLevelWithAnExtraGuest) {
     kitchen_tests::WorldLevel l("City3", 1, 1, 60);
     MyConstants::TipAmount = 2;
+    l.d.engine().prefs().setInt("G_SteakTea", 1);  // its lesson was seen on an earlier play
     l.load("City3GamePlay");
     double opened = l.d.engine().time.time + 4;
     l.d.step();

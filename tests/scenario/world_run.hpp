@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -69,11 +70,18 @@ struct WorldRoute {
     std::function<std::unique_ptr<TapPlayer>(eng::TestDriver&)> player;
     std::vector<std::string> lessonKeys;  // every lesson's preference key
     std::vector<int> fullLevels;          // TotalUpdates of the store's items, in id order
-    // A world a new player cannot buy yet (its experience level and price are out
-    // of reach) starts bought: the globe's status list, one status per slot, as a
-    // player who bought it has it, and nothing else of that player's past.
-    std::vector<std::string> worldStatus;
+    // Files the device holds before the first start (a world bought earlier); may be empty.
+    std::function<void(const std::filesystem::path& saves)> device;
 };
+
+// The globe's world status list of a device on which the worlds in `bought`
+// (globe slots) are bought and every other is locked.
+inline void writeBoughtWorlds(const std::filesystem::path& saves, const std::set<int>& bought) {
+    std::ofstream out(saves / "GamePlayStatus.dat");
+    out << "<item>";
+    for (int slot = 0; slot < 11; ++slot) out << "<StatusData Status=\"" << (bought.count(slot) ? "BOUGHT" : "LOCK") << "\"/>";
+    out << "</item>";
+}
 
 class WorldRun {
 public:
@@ -88,12 +96,7 @@ public:
         driver_ = std::make_unique<eng::TestDriver>(std::move(options));
         prefs().setInt("showConsent", 1);  // the consent question answered at install
         prefs().setInt("setConsent", 1);
-        if (!route.worldStatus.empty()) {
-            std::ofstream status(driver_->saveDir() / "GamePlayStatus.dat");
-            status << "<item>";
-            for (const std::string& s : route.worldStatus) status << "<StatusData Status=\"" << s << "\"/>";
-            status << "</item>";
-        }
+        if (route.device) route.device(driver_->saveDir());
     }
     ~WorldRun() {
         driver_.reset();

@@ -6,6 +6,9 @@
 #include <random>
 
 #include "platform/core/content_package.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/object.hpp"
+#include "platform/tween/tween.hpp"
 #include "state/localization_manager.hpp"
 #include "state/progress_ui.hpp"
 
@@ -98,6 +101,14 @@ void keepForDocs(const Shot& shot, const std::string& name) {
     std::filesystem::create_directories(docs, ec);
     std::filesystem::copy_file(shot.png, docs / name, std::filesystem::copy_options::overwrite_existing, ec);
     EXPECT_FALSE(ec) << "copying to " << docs << ": " << ec.message();
+}
+
+void tapAt(float seconds, std::string path) {
+    // One timer object per tap: a second tween of one object would replace the first.
+    eng::tween(eng::createObject("TapTimer")).moveZ(1, seconds).onComplete([path] {
+        if (eng::Object* o = eng::findPath(path))
+            for (const auto& b : o->behaviours()) b->onTap();
+    });
 }
 
 std::filesystem::path freshSaves(const std::string& name) {

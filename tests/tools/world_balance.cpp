@@ -13,6 +13,7 @@
 
 #include "diner_run.hpp"
 #include "stadium_run.hpp"
+#include "gourmet_run.hpp"
 #include "platform/core/log.hpp"
 #include "shell/level_manager.hpp"
 #include "state/state_test_support.hpp"
@@ -24,6 +25,7 @@ using namespace scenario_tests;
 const std::map<std::string, WorldRoute (*)()> Worlds = {
     {"burger", burgerRoute},
     {"sports", stadiumRoute},
+    {"gourmet", gourmetRoute},
 };
 
 // One level in its gameplay scene with every item at its last level.
