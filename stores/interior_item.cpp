@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/particles.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/storage/prefs.hpp"
@@ -10,6 +11,7 @@
 #include "platform/ui/graphic.hpp"
 #include "state/my_constants.hpp"
 #include "stores/interior_store_manager.hpp"
+#include "stores/upgrade_markers.hpp"
 
 namespace fk {
 
@@ -85,7 +87,22 @@ void KitchenInteriorItemDetail::OnClick() {
     }
 }
 
+void KitchenInteriorItemDetail::onBecameVisible() {
+    if (!isDirty) return;
+    isDirty = false;
+    if (InteriorStoreManager* store = _interiorStoreManager.get()) {
+        store->OnSeenDisrtyITem();
+        store->Savetask();
+    }
+    if (object().childCount() > 0)
+        if (auto* effect = object().child(0)->get<eng::ParticleSystem>()) effect->Play();
+}
+
 void KitchenInteriorItemDetail::update() {
+    // On screen: shown at a size and inside the decor view's window.
+    const bool now = uiObjectInView(object());
+    if (now && !inView_) onBecameVisible();
+    inView_ = now;
     if (!timer || !timer->running() || !_interiorStoreManager || _interiorStoreManager->currentItem != Id - 1) return;
     if (timerText) timerText->text = timer->r;
     if (yellowbar) yellowbar->fillAmount = timer->progress();

@@ -53,9 +53,16 @@ public:
     void SetLayOut();
     int level() const;
 
+    // The first sight of a finished upgrade: clears isDirty, lowers the world's
+    // count of unseen upgrades, saves the interior file and plays the effect.
+    void onBecameVisible() override;
+
     void start() override;
     void update() override;
     static void describe(eng::TypeBuilder<KitchenInteriorItemDetail>& t);
+
+private:
+    bool inView_ = false;  // on screen inside the decor view at the last frame
 };
 
 class InteriorTimer : public Timer {
