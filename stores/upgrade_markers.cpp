@@ -34,7 +34,7 @@ int kitchenLevel(int id) {
 bool uiObjectInView(const eng::Object& object) {
     if (!object.activeInHierarchy()) return false;
     auto* rect = object.get<eng::RectTransform>();
-    if (!rect) return true;
+    if (!rect) return false;  // not a UI object: never on a canvas
     const eng::Rect mine = rect->canvasRect();
     if (mine.w <= 0 || mine.h <= 0) return false;  // a closed pop-up has no size
     for (const eng::Object* o = object.parent(); o; o = o->parent())

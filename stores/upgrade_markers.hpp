@@ -18,8 +18,8 @@ class _GameManager;
 class _IngredientDetail;
 class StoreManager;
 
-// Whether a UI object is shown and inside the viewport of every scroll view
-// above it (an object under no scroll view: whether it is shown).
+// Whether a UI object is shown on its canvas at a size and inside the viewport
+// of every scroll view above it.
 bool uiObjectInView(const eng::Object& object);
 
 // Gives its object the picture of an upgrade level, once, when it starts: the

@@ -13,8 +13,10 @@
 #include "platform/storage/prefs.hpp"
 #include "platform/storage/xml_document.hpp"
 #include "platform/ui/controls.hpp"
+#include "platform/ui/scroll_rect.hpp"
 #include "state/currency_controller.hpp"
 #include "state/my_constants.hpp"
+#include "state/world_data_managers.hpp"
 #include "stores/upgrade_markers.hpp"
 #include "support/engine_test.hpp"
 
@@ -95,6 +97,35 @@ TEST(UpgradeMarkerScenario, ABoughtPattyShowsItsLevelAndBadgeInPlayAndIsWrittenA
     EXPECT_EQ(entryInFile(d, 2, "IsDirty"), "False");
     EXPECT_EQ(entryInFile(d, 2, "UpgradeCount"), "1");
     EXPECT_EQ(entryInFile(d, 2, "Seen"), seenInStore);
+}
+
+TEST(UpgradeMarkerScenario, AKitchenStoreRowIsWrittenAsSeenWhenItsNewBadgeComesIntoView) {
+    testing_support::registerTestTypes();
+    Fresh fresh;
+    eng::TestDriver d(testing_support::gameContent());
+    fk::MyConstants::CurrentWorld = "City1";
+    d.engine().prefs().setInt("SelectionTutorialDone", 1);
+    ASSERT_TRUE(d.loadScene("City1Store"));
+    d.step(2);
+    // Every level opened, so that every item is unlocked and shows its badge.
+    fk::DataController* record = fk::DovaRureDataController::_dovaRureDataController.get();
+    ASSERT_TRUE(record);
+    record->levelCount = 40;
+    record->SaveDetails();
+    ASSERT_TRUE(d.loadScene("City1Store"));
+    d.advance(6);  // the store's save queue writes one row at a time
+    ASSERT_FLOAT_EQ(d.find(Popup)->localScale().x, 1);  // the store tutorial opens the kitchen store
+    EXPECT_EQ(entryInFile(d, 1, "Seen"), "True") << "the first row is in view";
+    click(d, std::string(Popup) + "/TabFood");
+    d.advance(6);
+    EXPECT_EQ(entryInFile(d, 2, "Seen"), "True");
+    EXPECT_EQ(entryInFile(d, 27, "Seen"), "False") << "the last row is below the list's window";
+
+    auto* list = d.find(std::string(Popup) + "/Kitchen")->get<eng::ScrollRect>();
+    ASSERT_TRUE(list);
+    list->setNormalizedPosition({0, 0});  // scrolled to the bottom
+    d.advance(6);
+    EXPECT_EQ(entryInFile(d, 27, "Seen"), "True");
 }
 
 }  // namespace
