@@ -15,6 +15,7 @@
 #include "state/sound_controller.hpp"
 #include "state/ui_controller.hpp"
 #include "stores/interior_item.hpp"
+#include "stores/upgrade_markers.hpp"
 
 namespace fk {
 
@@ -90,6 +91,11 @@ void InteriorStoreManager::Percentage(float value) {
     percentage_ = value;
     fill(percentageBar, value / 100.f);
     if (percentageText) percentageText->text = std::to_string(static_cast<long long>(std::trunc(value))) + "%";
+}
+
+scrollClick* InteriorStoreManager::decorScroller() const {
+    eng::Object* first = object().childCount() > 0 ? object().child(0) : nullptr;
+    return first ? first->get<scrollClick>() : nullptr;
 }
 
 int InteriorStoreManager::levelOf(int position) const {
@@ -182,6 +188,7 @@ bool InteriorStoreManager::complete(int currentt) {
     if (prefs.getInt(TutorialKey, 0) == 0) {
         prefs.setInt(TutorialKey, 1);
         if (tutorial) tutorial->sendMessage("UpdateCount");
+        if (scrollClick* view = decorScroller()) view->setEnabled(true);
     }
     if (record.increaseTip) Tip(Tip() + 1);
     if (record.increaseTime) WaitingTime(WaitingTime() + record.TimeAmount);

@@ -25,6 +25,7 @@ namespace fk {
 
 class KitchenInteriorItemDetail;
 class InteriorTimer;
+class scrollClick;
 
 // One decor item of the store's list; the record at list position p belongs to
 // the decor object whose Id is p + 1. Arrays by level: entry n is the upgrade
@@ -101,6 +102,9 @@ public:
     int levelno = 0;  // the experience level the store last saw
     // The store screen; reached by method name ("levelUP", "loadData").
     eng::Ref<eng::Object> _storescreenManager;
+
+    // The decor view's drag scroller (on the store object's first child), if any.
+    scrollClick* decorScroller() const;
 
     // The level of the record at list position p, 0 when it has none.
     int levelOf(int position) const;

@@ -11,6 +11,7 @@
 #include "state/task_manager.hpp"
 #include "state/world_data_managers.hpp"
 #include "stores/interior_item.hpp"
+#include "stores/upgrade_markers.hpp"
 
 namespace fk {
 
@@ -37,7 +38,10 @@ void WorldInteriorStoreManager::start() {
     if (CurrencyController* wallet = CurrencyController::_currencyController.get())
         levelno = wallet->CurrentExperienceLevel;
     publish();
-    if (diner() && eng::engine().prefs().getInt(TutorialKey, 0) == 0) currentItem = 5;
+    if (diner() && eng::engine().prefs().getInt(TutorialKey, 0) == 0) {
+        currentItem = 5;  // the entrance sign the tutorial points at
+        if (scrollClick* view = decorScroller()) view->setEnabled(false);
+    }
 }
 
 void WorldInteriorStoreManager::update() {

@@ -65,11 +65,11 @@ TEST(DecorStoreScenario, ADecorUpgradeBoughtBeforeARestartBringsOneMoreCustomerO
 
         click(d, "/Canvas/DecorStoreButton");
         EXPECT_FLOAT_EQ(d.find(Decor)->localScale().x, 1);
-        const std::string sign = std::string(Decor) + "/DecorView/Room/Decor6";
+        const std::string sign = std::string(Decor) + "/DecorView/Panorama/Room/Decor6";
         click(d, sign);
-        EXPECT_TRUE(d.active(std::string(Decor) + "/DecorView/Room/Bubble/Upgrade"));
-        EXPECT_EQ(d.find(std::string(Decor) + "/DecorView/Room/Bubble/Upgrade/Coins")->get<eng::Text>()->text, "100");
-        click(d, std::string(Decor) + "/DecorView/Room/Bubble/Upgrade");
+        EXPECT_TRUE(d.active(std::string(Decor) + "/DecorView/Panorama/Room/Bubble/Upgrade"));
+        EXPECT_EQ(d.find(std::string(Decor) + "/DecorView/Panorama/Room/Bubble/Upgrade/Coins")->get<eng::Text>()->text, "100");
+        click(d, std::string(Decor) + "/DecorView/Panorama/Room/Bubble/Upgrade");
         EXPECT_EQ(wallet.TotalCurrency(), 900);
         auto* timer = d.find(std::string(Decor) + "/Timers/Timer6")->get<fk::InteriorTimer>();
         ASSERT_TRUE(timer);
@@ -96,6 +96,30 @@ TEST(DecorStoreScenario, ADecorUpgradeBoughtBeforeARestartBringsOneMoreCustomerO
     eng::Object* controller = d.find("/LevelController");
     ASSERT_TRUE(controller);
     EXPECT_EQ(controller->get<fk::_GameManager>()->noOfCustomer, 5 + 1);
+}
+
+// The Sports world's store screen that its kitchen store's Next control loads
+// carries the same decor store: its button opens it and a decor bubble sells.
+TEST(DecorStoreScenario, TheSportsStoreSceneOpensTheStadiumDecorStore) {
+    testing_support::registerTestTypes();
+    state_tests::ConstantsGuard guard;
+    state_tests::TempFolder folder;
+    eng::TestDriver d(at(folder.path(), eng::DateTime{2024, 3, 9, 14, 30, 0, 0}));
+    setUpPrefs(d);
+    fk::MyConstants::CurrentWorld = "City2";
+    ASSERT_TRUE(d.loadScene("SportsStore"));
+    d.step(2);
+    ASSERT_TRUE(fk::SportsInteriorStoreManager::_sportsInteriorStore);
+    fk::CurrencyController& wallet = *fk::CurrencyController::_currencyController.get();
+    wallet.TotalCurrency(1000);
+    wallet.SaveDetails();
+    const std::string decor = "/Canvas/City2KitchenInteriorPopup";
+    click(d, "/Canvas/DecorStoreButton");
+    EXPECT_FLOAT_EQ(d.find(decor)->localScale().x, 1);
+    click(d, decor + "/DecorView/Panorama/Room/Decor6");
+    click(d, decor + "/DecorView/Panorama/Room/Bubble/Upgrade");
+    EXPECT_EQ(wallet.TotalCurrency(), 1000 - 130);
+    EXPECT_TRUE(d.find(decor + "/Timers/Timer6")->get<fk::InteriorTimer>()->running());
 }
 
 }  // namespace
