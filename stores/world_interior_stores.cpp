@@ -42,6 +42,7 @@ void WorldInteriorStoreManager::start() {
         currentItem = 5;  // the entrance sign the tutorial points at
         if (scrollClick* view = decorScroller()) view->setEnabled(false);
     }
+    SetButtons();
 }
 
 void WorldInteriorStoreManager::update() {
@@ -52,21 +53,13 @@ void WorldInteriorStoreManager::update() {
     if (popUp && popUp->activeInHierarchy()) {
         if (timerButton) timerButton->setActive(running);
         if (running) {
+            if (UpgradeBtn) UpgradeBtn->interactable = false;
             if (timerText) timerText->text = timer->r;
             if (timeryellowbar) timeryellowbar->fillAmount = timer->progress();
         }
     } else if (interiorStore && interiorStore->activeInHierarchy() && running && TimerTextStore) {
         TimerTextStore->text = timer->r;
     }
-}
-
-void WorldInteriorStoreManager::OnClickStoreInterior(int id) {
-    if (!NotFromButtons) {
-        // The tapped list button's position among its siblings.
-        if (eng::Object* sender = eng::ui::currentSender()) id = sender->siblingIndex();
-    }
-    NotFromButtons = false;
-    currentItem = id;
 }
 
 void WorldInteriorStoreManager::UpdateDone(int currentt) {
@@ -127,15 +120,7 @@ void WorldInteriorStoreManager::OnSeenDisrtyITem() {
     rec->SaveDetails();
 }
 
-void WorldInteriorStoreManager::describe(eng::TypeBuilder<WorldInteriorStoreManager>& t) {
-    t.field("popUp", &WorldInteriorStoreManager::popUp);
-    t.field("timerButton", &WorldInteriorStoreManager::timerButton);
-    t.field("timerText", &WorldInteriorStoreManager::timerText);
-    t.field("timeryellowbar", &WorldInteriorStoreManager::timeryellowbar);
-    t.field("TimerTextStore", &WorldInteriorStoreManager::TimerTextStore);
-    t.field("TaskTutorial", &WorldInteriorStoreManager::TaskTutorial);
-    t.method("OnClickStoreInterior", &WorldInteriorStoreManager::OnClickStoreInterior);
-}
+void WorldInteriorStoreManager::describe(eng::TypeBuilder<WorldInteriorStoreManager>&) {}
 
 DataController* BurgerInteriorStoreManager::worldRecord() const {
     return DovaRureDataController::_dovaRureDataController.get();

@@ -122,4 +122,61 @@ TEST(DecorStoreScenario, TheSportsStoreSceneOpensTheStadiumDecorStore) {
     EXPECT_TRUE(d.find(decor + "/Timers/Timer6")->get<fk::InteriorTimer>()->running());
 }
 
+// The decor list in the kitchen store's interior tab, its item pop-up with the
+// bonus bars' preview, a purchase from the pop-up and a speed-up for gems.
+TEST(DecorStoreScenario, TheDecorListSelectsAnItemAndItsPopUpPreviewsBuysAndSpeedsItUp) {
+    testing_support::registerTestTypes();
+    state_tests::ConstantsGuard guard;
+    state_tests::TempFolder folder;
+    eng::TestDriver d(at(folder.path(), eng::DateTime{2024, 3, 9, 14, 30, 0, 0}));
+    setUpPrefs(d);
+    fk::MyConstants::CurrentWorld = "City1";
+    ASSERT_TRUE(d.loadScene("City1Store"));
+    d.step(2);
+    fk::CurrencyController& wallet = *fk::CurrencyController::_currencyController.get();
+    wallet.TotalCurrency(1000);
+    wallet.TotalGems(2);
+    wallet.SaveDetails();
+    const int xpBefore = wallet.Totalxp();
+
+    const std::string kitchen = "/Canvas/City1StorePopup";
+    const std::string list = kitchen + "/DecorList";
+    click(d, "/Canvas/KitchenStoreButton");
+    click(d, kitchen + "/TabInterior");
+    ASSERT_TRUE(d.active(list));
+    auto text = [&](const std::string& path) { return d.find(path)->get<eng::Text>()->text; };
+    click(d, list + "/Buttons/Item5");  // the entrance sign
+    EXPECT_EQ(text(list + "/Price/Coins"), "100");
+    EXPECT_EQ(text(list + "/Price/Xp"), "20");
+    EXPECT_TRUE(d.active(list + "/CustomersTag"));
+    EXPECT_EQ(text(list + "/CustomersTag/Amount"), "+1");
+    EXPECT_FALSE(d.active(list + "/TipTag"));
+    EXPECT_TRUE(d.active(list + "/Upgrade"));
+    EXPECT_FALSE(d.active(list + "/Countdown"));
+
+    click(d, list + "/Details");
+    const std::string pop = std::string(Decor) + "/ItemPopup";
+    EXPECT_FLOAT_EQ(d.find(Decor)->localScale().x, 1);
+    ASSERT_TRUE(d.active(pop));
+    EXPECT_EQ(text(pop + "/Coins"), "100");
+    EXPECT_TRUE(d.active(pop + "/Upgrade"));
+    EXPECT_NEAR(d.find(pop + "/CustomersPreview")->get<eng::Image>()->fillAmount, 0.333f, 1e-4);
+
+    click(d, pop + "/Upgrade");
+    EXPECT_EQ(wallet.TotalCurrency(), 900);
+    EXPECT_EQ(wallet.Totalxp(), xpBefore + 20) << "the pop-up's purchase pays its experience";
+    d.step();
+    EXPECT_TRUE(d.active(pop + "/Countdown"));
+    EXPECT_FALSE(d.find(pop + "/Upgrade")->get<eng::Button>()->isInteractable());
+    click(d, pop + "/Close");
+    click(d, list + "/Details");
+    ASSERT_TRUE(d.active(pop + "/Countdown/SpeedUp")) << "shown with 2 gems or fewer";
+    EXPECT_EQ(fk::MyConstants::InteriorIngredientCount.at(6), 0);
+    click(d, pop + "/Countdown/SpeedUp");  // 1 minute left: 1 gem
+    d.step(2);
+    EXPECT_EQ(wallet.TotalGems(), 1);
+    EXPECT_EQ(fk::MyConstants::InteriorIngredientCount.at(6), 1);
+    EXPECT_EQ(fk::MyConstants::ExtraClient, 1);
+}
+
 }  // namespace
