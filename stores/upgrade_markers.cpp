@@ -45,13 +45,13 @@ bool uiObjectInView(const eng::Object& object) {
 
 // ---- _SetIconImage ----
 
-void _SetIconImage::showPicture(int level) {
+void _SetIconImage::showPicture(int level, bool nativeSize) {
     if (UpgradeImgs.empty()) return;
     const size_t at = static_cast<size_t>(std::clamp(level, 0, static_cast<int>(UpgradeImgs.size()) - 1));
     if (isCanvas) {
         if (auto* image = object().get<eng::Image>()) {
             image->setSprite(UpgradeImgs[at]);
-            image->SetNativeSize();
+            if (nativeSize) image->SetNativeSize();
         }
     } else if (auto* sprite = object().get<eng::SpriteRenderer>()) {
         sprite->setSprite(UpgradeImgs[at]);
@@ -64,7 +64,7 @@ void _SetIconImage::start() {
         for (const auto& ref : bgReferenceObj)
             if (ref)
                 if (auto* decor = ref->get<KitchenInteriorItemDetail>()) highest = std::max(highest, decor->level());
-        showPicture(highest);
+        showPicture(highest, false);  // a background keeps the size it is laid out at
         return;
     }
     _IngredientDetail* item = ReferenceObj ? ReferenceObj->get<_IngredientDetail>() : nullptr;
@@ -74,7 +74,7 @@ void _SetIconImage::start() {
     }
     if (MyConstants::currentWorldLEevelCount < item->UnlockAt) object().setActive(false);
     const int level = kitchenLevel(item->Id());
-    showPicture(level);
+    showPicture(level, true);
     if (ifHasDiffPos && !pos.empty())
         object().setLocalPosition(pos[static_cast<size_t>(std::clamp(level, 0, static_cast<int>(pos.size()) - 1))]);
 }

@@ -39,7 +39,7 @@ public:
     static void describe(eng::TypeBuilder<_SetIconImage>& t);
 
 private:
-    void showPicture(int level);
+    void showPicture(int level, bool nativeSize);
 };
 
 // The "new" badge of an upgraded item.
