@@ -47,6 +47,20 @@ void setUpPrefs(eng::TestDriver& d) {
         d.engine().prefs().setInt(key, 1);
 }
 
+// A store screen of a decor world on a fresh device whose lessons are done,
+// with `coins` and `gems` in the wallet.
+fk::CurrencyController& openStore(eng::TestDriver& d, const char* world, const char* scene, int coins, int gems) {
+    setUpPrefs(d);
+    fk::MyConstants::CurrentWorld = world;
+    EXPECT_TRUE(d.loadScene(scene));
+    d.step(2);
+    fk::CurrencyController& wallet = *fk::CurrencyController::_currencyController.get();
+    wallet.TotalCurrency(coins);
+    wallet.TotalGems(gems);
+    wallet.SaveDetails();
+    return wallet;
+}
+
 TEST(DecorStoreScenario, ADecorUpgradeBoughtBeforeARestartBringsOneMoreCustomerOnceItsCountdownHasPassed) {
     testing_support::registerTestTypes();
     state_tests::ConstantsGuard guard;
@@ -54,14 +68,7 @@ TEST(DecorStoreScenario, ADecorUpgradeBoughtBeforeARestartBringsOneMoreCustomerO
     const eng::DateTime start{2024, 3, 9, 14, 30, 0, 0};
     {
         eng::TestDriver d(at(folder.path(), start));
-        setUpPrefs(d);
-        fk::MyConstants::CurrentWorld = "City1";
-        ASSERT_TRUE(d.loadScene("City1Store"));
-        d.step(2);
-        fk::CurrencyController& wallet = *fk::CurrencyController::_currencyController.get();
-        wallet.TotalCurrency(1000);
-        wallet.TotalGems(3);
-        wallet.SaveDetails();
+        fk::CurrencyController& wallet = openStore(d, "City1", "City1Store", 1000, 3);
 
         click(d, "/Canvas/DecorStoreButton");
         EXPECT_FLOAT_EQ(d.find(Decor)->localScale().x, 1);
@@ -105,14 +112,8 @@ TEST(DecorStoreScenario, TheSportsStoreSceneOpensTheStadiumDecorStore) {
     state_tests::ConstantsGuard guard;
     state_tests::TempFolder folder;
     eng::TestDriver d(at(folder.path(), eng::DateTime{2024, 3, 9, 14, 30, 0, 0}));
-    setUpPrefs(d);
-    fk::MyConstants::CurrentWorld = "City2";
-    ASSERT_TRUE(d.loadScene("SportsStore"));
-    d.step(2);
+    fk::CurrencyController& wallet = openStore(d, "City2", "SportsStore", 1000, 0);
     ASSERT_TRUE(fk::SportsInteriorStoreManager::_sportsInteriorStore);
-    fk::CurrencyController& wallet = *fk::CurrencyController::_currencyController.get();
-    wallet.TotalCurrency(1000);
-    wallet.SaveDetails();
     const std::string decor = "/Canvas/City2KitchenInteriorPopup";
     click(d, "/Canvas/DecorStoreButton");
     EXPECT_FLOAT_EQ(d.find(decor)->localScale().x, 1);
@@ -129,14 +130,7 @@ TEST(DecorStoreScenario, TheDecorListSelectsAnItemAndItsPopUpPreviewsBuysAndSpee
     state_tests::ConstantsGuard guard;
     state_tests::TempFolder folder;
     eng::TestDriver d(at(folder.path(), eng::DateTime{2024, 3, 9, 14, 30, 0, 0}));
-    setUpPrefs(d);
-    fk::MyConstants::CurrentWorld = "City1";
-    ASSERT_TRUE(d.loadScene("City1Store"));
-    d.step(2);
-    fk::CurrencyController& wallet = *fk::CurrencyController::_currencyController.get();
-    wallet.TotalCurrency(1000);
-    wallet.TotalGems(2);
-    wallet.SaveDetails();
+    fk::CurrencyController& wallet = openStore(d, "City1", "City1Store", 1000, 2);
     const int xpBefore = wallet.Totalxp();
 
     const std::string kitchen = "/Canvas/City1StorePopup";

@@ -55,24 +55,29 @@ std::string entryInFile(eng::TestDriver& d, int id, const char* attribute) {
 
 std::string levelInFile(eng::TestDriver& d, int id) { return entryInFile(d, id, "UpgradeCount"); }
 
-TEST(KitchenStoreScenario, AGrillTimeUpgradeBoughtInTheStoreCooksFasterInTheNextLevel) {
-    testing_support::registerTestTypes();
-    Fresh fresh;
-    eng::TestDriver d(testing_support::gameContent());
+// Every Burger lesson met, the main menu run and the first level started; the
+// Burger store screen open with a wallet of `coins` and `gems`.
+fk::CurrencyController& openBurgerStore(eng::TestDriver& d, int coins, int gems) {
     fk::MyConstants::CurrentWorld = "City1";
     for (const char* key :
          {"BurgerCola", "B_Cheese", "B_Fries", "SausageOlive", "B_Lettuce", "B_Tomato", "HotDog", "LevelUpPopup",
           "BurnTutorial", "B_Bacon", "CTutorial", "B_Ketchup", "B_Onion", "B_Pickles", "B_Ice",
-          // The main menu has run and the first level has been started.
           "StoreInteriorTutorial", "SelectionTutorialDone"})
         d.engine().prefs().setInt(key, 1);
-
-    ASSERT_TRUE(d.loadScene("City1Store"));
+    EXPECT_TRUE(d.loadScene("City1Store"));
     d.step(2);
     fk::CurrencyController& wallet = *fk::CurrencyController::_currencyController.get();
-    wallet.TotalCurrency(1000);
-    wallet.TotalGems(3);
+    wallet.TotalCurrency(coins);
+    wallet.TotalGems(gems);
     wallet.SaveDetails();
+    return wallet;
+}
+
+TEST(KitchenStoreScenario, AGrillTimeUpgradeBoughtInTheStoreCooksFasterInTheNextLevel) {
+    testing_support::registerTestTypes();
+    Fresh fresh;
+    eng::TestDriver d(testing_support::gameContent());
+    fk::CurrencyController& wallet = openBurgerStore(d, 1000, 3);
     ASSERT_TRUE(fk::BurgerStoreManager::_burgerStoreManager);
 
     // Before the store tutorial's purchase the store screen opens the kitchen store itself.
@@ -127,18 +132,7 @@ TEST(UpgradeMarkerScenario, ABoughtPattyShowsItsLevelAndBadgeInPlayAndIsWrittenA
     testing_support::registerTestTypes();
     Fresh fresh;
     eng::TestDriver d(testing_support::gameContent());
-    fk::MyConstants::CurrentWorld = "City1";
-    for (const char* key :
-         {"BurgerCola", "B_Cheese", "B_Fries", "SausageOlive", "B_Lettuce", "B_Tomato", "HotDog", "LevelUpPopup",
-          "BurnTutorial", "B_Bacon", "CTutorial", "B_Ketchup", "B_Onion", "B_Pickles", "B_Ice",
-          "StoreInteriorTutorial", "SelectionTutorialDone"})
-        d.engine().prefs().setInt(key, 1);
-
-    ASSERT_TRUE(d.loadScene("City1Store"));
-    d.step(2);
-    fk::CurrencyController& wallet = *fk::CurrencyController::_currencyController.get();
-    wallet.TotalCurrency(1000);
-    wallet.SaveDetails();
+    openBurgerStore(d, 1000, 0);
     click(d, std::string(Popup) + "/Kitchen/Viewport/Content/Buttons/Item1");  // the patty
     click(d, std::string(Popup) + "/Detail/Upgrade");
     EXPECT_EQ(d.find(std::string(Popup) + "/Detail/Picture")->get<eng::Image>()->picture.name, "patty_rim1");
