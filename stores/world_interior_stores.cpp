@@ -4,7 +4,6 @@
 #include "platform/core/log.hpp"
 #include "platform/storage/prefs.hpp"
 #include "platform/ui/controls.hpp"
-#include "platform/ui/event_system.hpp"
 #include "state/currency_controller.hpp"
 #include "state/data_controller.hpp"
 #include "state/my_constants.hpp"
