@@ -42,28 +42,12 @@ void InteriorItem::SetLayout() {
     if (prefabObj) prefabObj->SetLayOut();
 }
 
-namespace {
-
-// Fades in real time (the store may be open under a stopped clock), waits in game time.
-eng::Routine blinkWhile(eng::Ref<eng::Object> tickObject, std::function<bool()> going) {
-    while (tickObject && going()) {
-        eng::tween(tickObject.get()).fadeTo(0, 0.5f).unscaled();
-        co_await eng::seconds(0.5);
-        if (!tickObject) co_return;
-        eng::tween(tickObject.get()).fadeTo(1, 0.5f).unscaled();
-        co_await eng::seconds(0.5);
-    }
-    if (tickObject) eng::tween(tickObject.get()).fadeTo(1, 0.5f).unscaled();
-}
-
-}  // namespace
-
 void InteriorItem::OnOffStore(int i) {
     if (i < 0 || static_cast<size_t>(i) >= tick.size() || !tick[static_cast<size_t>(i)] || !timer) return;
     eng::Ref<eng::Object> t = tick[static_cast<size_t>(i)];
     t->setActive(true);
     eng::Ref<InteriorTimer> countdown = timer;
-    timer->startRoutine(blinkWhile(t, [countdown] { return countdown && countdown->running(); }));
+    timer->startRoutine(blinkTick(t, [countdown] { return countdown && countdown->running(); }));
 }
 
 void InteriorItem::describe(eng::FieldList<InteriorItem>& f) {
@@ -561,7 +545,7 @@ eng::Routine InteriorStoreManager::popUpBlink(int tick) {
     image->setEnabled(true);
     eng::Ref<eng::Object> o(&image->object());
     const int selected = currentItem;
-    co_await blinkWhile(o, [this, selected] {
+    co_await blinkTick(o, [this, selected] {
         const InteriorItem* r = record(selected);
         return selected == currentItem && r && running(*r);
     });

@@ -121,6 +121,12 @@ TEST(DecorStoreScenario, TheSportsStoreSceneOpensTheStadiumDecorStore) {
     click(d, decor + "/DecorView/Panorama/Room/Bubble/Upgrade");
     EXPECT_EQ(wallet.TotalCurrency(), 1000 - 130);
     EXPECT_TRUE(d.find(decor + "/Timers/Timer6")->get<fk::InteriorTimer>()->running());
+    // Tapped again while it counts down: the countdown, and the next level's tick blinking.
+    click(d, decor + "/DecorView/Panorama/Room/Decor6");
+    EXPECT_TRUE(d.active(decor + "/DecorView/Panorama/Room/Bubble/Countdown"));
+    EXPECT_FALSE(d.active(decor + "/DecorView/Panorama/Room/Bubble/Upgrade"));
+    EXPECT_TRUE(d.active(decor + "/DecorView/Panorama/Room/Bubble/Ticks/Tick0"));
+    EXPECT_TRUE(d.find(decor + "/DecorView/Panorama/Room/Decor6")->get<fk::KitchenInteriorItemDetail>()->started);
 }
 
 // The decor list in the kitchen store's interior tab, its item pop-up with the
