@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/particles.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/storage/prefs.hpp"
+#include "platform/tween/tween.hpp"
 #include "platform/ui/controls.hpp"
 #include "platform/ui/graphic.hpp"
 #include "state/my_constants.hpp"
 #include "stores/interior_store_manager.hpp"
+#include "stores/upgrade_markers.hpp"
 
 namespace fk {
 
@@ -21,6 +24,17 @@ int decorLevel(int id) {
 }
 
 }  // namespace
+
+eng::Routine blinkTick(eng::Ref<eng::Object> tick, std::function<bool()> going) {
+    while (tick && going()) {
+        eng::tween(tick.get()).fadeTo(0, 0.5f).unscaled();
+        co_await eng::seconds(0.5);
+        if (!tick) co_return;
+        eng::tween(tick.get()).fadeTo(1, 0.5f).unscaled();
+        co_await eng::seconds(0.5);
+    }
+    if (tick) eng::tween(tick.get()).fadeTo(1, 0.5f).unscaled();
+}
 
 int KitchenInteriorItemDetail::level() const { return decorLevel(Id); }
 
@@ -50,6 +64,9 @@ void KitchenInteriorItemDetail::OnClick() {
         if (tutorial) tutorial->sendMessage("UpdateCount");
         check = true;
     }
+    stopRoutine(blink_);
+    blink_ = {};
+    started = false;
     InteriorStoreManager* store = _interiorStoreManager.get();
     if (store) store->currentItem = Id - 1;
     for (auto& tick : ticks)
@@ -63,6 +80,19 @@ void KitchenInteriorItemDetail::OnClick() {
     const bool running = timer && timer->running();
     if (UpdateBtn) UpdateBtn->setActive(!running);
     if (Timerbtn) Timerbtn->setActive(running);
+    if (running && static_cast<size_t>(at) < ticks.size() && ticks[static_cast<size_t>(at)]) {
+        eng::Ref<eng::Object> tick = ticks[static_cast<size_t>(at)];
+        tick->setActive(true);
+        started = true;
+        eng::Ref<KitchenInteriorItemDetail> self(this);
+        blink_ = startRoutine([](eng::Ref<KitchenInteriorItemDetail> item, eng::Ref<eng::Object> t) -> eng::Routine {
+            co_await blinkTick(t, [item] {
+                return item && item->timer && item->timer->running() && item->_interiorStoreManager &&
+                       item->_interiorStoreManager->currentItem == item->Id - 1;
+            });
+            if (item) item->started = false;
+        }(self, tick));
+    }
     if (running && speedupText) {
         const float price = std::max(timer->remainingTime, 0.f) / 1800.f + 1.f;
         speedupText->text = tutorialStep == 0 ? "0 gems" : "-" + std::to_string(static_cast<int>(std::lround(price))) + " gems";
@@ -85,7 +115,22 @@ void KitchenInteriorItemDetail::OnClick() {
     }
 }
 
+void KitchenInteriorItemDetail::onBecameVisible() {
+    if (!isDirty) return;
+    isDirty = false;
+    if (InteriorStoreManager* store = _interiorStoreManager.get()) {
+        store->OnSeenDisrtyITem();
+        store->Savetask();
+    }
+    if (object().childCount() > 0)
+        if (auto* effect = object().child(0)->get<eng::ParticleSystem>()) effect->Play();
+}
+
 void KitchenInteriorItemDetail::update() {
+    // On screen: shown at a size and inside the decor view's window.
+    const bool now = uiObjectInView(object());
+    if (now && !inView_) onBecameVisible();
+    inView_ = now;
     if (!timer || !timer->running() || !_interiorStoreManager || _interiorStoreManager->currentItem != Id - 1) return;
     if (timerText) timerText->text = timer->r;
     if (yellowbar) yellowbar->fillAmount = timer->progress();

@@ -10,9 +10,11 @@
 // still completes it on the next start.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/core/routine.hpp"
 #include "platform/core/types.hpp"
 #include "platform/draw/sprite.hpp"
 #include "platform/ui/graphic.hpp"
@@ -22,6 +24,11 @@ namespace fk {
 
 class InteriorStoreManager;
 class InteriorTimer;
+
+// A level tick's blink while `going` holds: fades out and in over 0.5 s each in
+// real time (the store may be open under a stopped clock), with waits of 0.5 s
+// of game time between; then the tick fades back in.
+eng::Routine blinkTick(eng::Ref<eng::Object> tick, std::function<bool()> going);
 
 class KitchenInteriorItemDetail : public eng::Behaviour {
 public:
@@ -44,6 +51,7 @@ public:
     // The decor tutorial; advanced by method name ("UpdateCount").
     eng::Ref<eng::Object> tutorial;
     bool check = false;  // this object has advanced the tutorial once
+    bool started = false;  // its bubble's tick blinks
 
     // A tap: selects the item and opens its bubble with the next level's price,
     // or the countdown and the speed-up price while an upgrade runs.
@@ -53,9 +61,17 @@ public:
     void SetLayOut();
     int level() const;
 
+    // The first sight of a finished upgrade: clears isDirty, lowers the world's
+    // count of unseen upgrades, saves the interior file and plays the effect.
+    void onBecameVisible() override;
+
     void start() override;
     void update() override;
     static void describe(eng::TypeBuilder<KitchenInteriorItemDetail>& t);
+
+private:
+    bool inView_ = false;
+    eng::RoutineHandle blink_{};  // on screen inside the decor view at the last frame
 };
 
 class InteriorTimer : public Timer {

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
+#include <sstream>
 
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/storage/prefs.hpp"
 #include "platform/storage/xml_document.hpp"
+#include "platform/tween/tween.hpp"
+#include "platform/ui/event_system.hpp"
+#include "state/localization_manager.hpp"
 #include "state/achivement_controller.hpp"
 #include "state/currency_controller.hpp"
 #include "state/my_constants.hpp"
@@ -15,6 +20,7 @@
 #include "state/sound_controller.hpp"
 #include "state/ui_controller.hpp"
 #include "stores/interior_item.hpp"
+#include "stores/upgrade_markers.hpp"
 
 namespace fk {
 
@@ -34,6 +40,14 @@ void fill(const eng::Ref<eng::Image>& bar, float amount) {
 
 void InteriorItem::SetLayout() {
     if (prefabObj) prefabObj->SetLayOut();
+}
+
+void InteriorItem::OnOffStore(int i) {
+    if (i < 0 || static_cast<size_t>(i) >= tick.size() || !tick[static_cast<size_t>(i)] || !timer) return;
+    eng::Ref<eng::Object> t = tick[static_cast<size_t>(i)];
+    t->setActive(true);
+    eng::Ref<InteriorTimer> countdown = timer;
+    timer->startRoutine(blinkTick(t, [countdown] { return countdown && countdown->running(); }));
 }
 
 void InteriorItem::describe(eng::FieldList<InteriorItem>& f) {
@@ -90,6 +104,11 @@ void InteriorStoreManager::Percentage(float value) {
     percentage_ = value;
     fill(percentageBar, value / 100.f);
     if (percentageText) percentageText->text = std::to_string(static_cast<long long>(std::trunc(value))) + "%";
+}
+
+scrollClick* InteriorStoreManager::decorScroller() const {
+    eng::Object* first = object().childCount() > 0 ? object().child(0) : nullptr;
+    return first ? first->get<scrollClick>() : nullptr;
 }
 
 int InteriorStoreManager::levelOf(int position) const {
@@ -182,6 +201,7 @@ bool InteriorStoreManager::complete(int currentt) {
     if (prefs.getInt(TutorialKey, 0) == 0) {
         prefs.setInt(TutorialKey, 1);
         if (tutorial) tutorial->sendMessage("UpdateCount");
+        if (scrollClick* view = decorScroller()) view->setEnabled(true);
     }
     if (record.increaseTip) Tip(Tip() + 1);
     if (record.increaseTime) WaitingTime(WaitingTime() + record.TimeAmount);
@@ -200,10 +220,17 @@ bool InteriorStoreManager::complete(int currentt) {
             if (auto* p = record.prefabObj->object().child(0)->get<eng::ParticleSystem>()) p->Play();
         if (upgradeParticlesStore && interiorStore && interiorStore->activeInHierarchy()) upgradeParticlesStore->Play();
         if (detail) detail->setActive(false);
+        refreshBubble(currentt);
     }
     TotalUpgradeCount(TotalUpgradeCount() + 1);
     record.SetLayout();
+    SetButtons();
     return true;
+}
+
+void InteriorStoreManager::refreshBubble(int position) {
+    InteriorItem* r = record(position);
+    if (r && r->prefabObj) r->prefabObj->OnClick();
 }
 
 InteriorItem* InteriorStoreManager::record(int position) {
@@ -253,12 +280,28 @@ void InteriorStoreManager::UpdateClick() {
         ui->PlayGemsDedudtion();
         ui->PlayCoinDedudtion();
     }
+    if (xpAnim) {
+        cancelInvoke("DestroyClone");
+        DestroyClone();
+        eng::Object* clone = eng::instantiate(*xpAnim, xpAnimParent ? xpAnimParent.get() : nullptr);
+        clone->setLocalScale({1, 1, 1});
+        clone->setActive(true);
+        xpAnimClone = clone;
+        invoke("DestroyClone", 1.f);
+    }
     wallet->SaveDetails();
     wallet->LoadDetails();
     if (_storescreenManager) _storescreenManager->sendMessage("loadData");
     if (wallet->CurrentExperienceLevel > levelno) {
         if (_storescreenManager) _storescreenManager->sendMessage("levelUP");
         levelno = wallet->CurrentExperienceLevel;
+        DestroyClone();
+    }
+    refreshBubble(currentItem);
+    if (interiorStore && interiorStore->activeInHierarchy() && r->timer && r->timer->running()) {
+        if (TimerStore) TimerStore->setActive(true);
+        if (UpgradeButtonStore) UpgradeButtonStore->setActive(false);
+        r->OnOffStore(n);
     }
     if (SoundController* s = SoundController::_SoundController.get()) s->PlayUpgradeSound();
     countAchievement(7, "investor", cost);
@@ -283,6 +326,12 @@ void InteriorStoreManager::UpdateClickAt(int id) {
     wallet->SpendGems(gems);
     wallet->SaveDetails();
     if (r->timer) r->timer->ChestClick();
+    if (r->prefabObj) {
+        if (r->prefabObj->UpdateBtn) r->prefabObj->UpdateBtn->setActive(false);
+        if (r->prefabObj->Timerbtn) r->prefabObj->Timerbtn->setActive(true);
+    }
+    if (TimerStore) TimerStore->setActive(true);
+    if (UpgradeButtonStore) UpgradeButtonStore->setActive(false);
     if (_storescreenManager) _storescreenManager->sendMessage("loadData");
     countAchievement(7, "investor", cost);
     countAchievement(22, "investor", cost);
@@ -312,6 +361,201 @@ void InteriorStoreManager::SpeedUpClicked() {
     } else if (UIcontroller* ui = UIcontroller::_uiController.get()) {
         ui->NoMoney_Popup(0, whole);
     }
+    SetButtons();
+}
+
+// ---- the list and the item pop-up ----
+
+namespace {
+
+void show(const eng::Ref<eng::Object>& o, bool on) {
+    if (o) o->setActive(on);
+}
+
+void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
+    if (t) t->text = s;
+}
+
+std::string localizedName(const InteriorItem& r, eng::Text* text) {
+    const std::string key = r.prefabObj ? r.prefabObj->Name : std::string();
+    if (LocalizationManager* l = LocalizationManager::instance.get()) return l->GetLocalizedValue(key, text, false);
+    return key;
+}
+
+std::string decimal(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+bool running(const InteriorItem& r) { return r.timer && r.timer->running(); }
+
+}  // namespace
+
+void InteriorStoreManager::showItemPicture(eng::Image* image, const InteriorItem& r, int level) {
+    if (!image) return;
+    if (level >= 0 && static_cast<size_t>(level) < r.StoreImgs.size()) image->setSprite(r.StoreImgs[static_cast<size_t>(level)]);
+    eng::Color c = eng::Color::white();
+    if (level == 0) c.a = 0.5f;
+    image->setTint(c);
+}
+
+void InteriorStoreManager::SetButtons() {
+    if (!buttons) return;
+    for (size_t i = 0; i < Items.size(); ++i) {
+        InteriorItem& r = Items[i];
+        const int level = levelOf(static_cast<int>(i));
+        if (eng::Object* button = buttons->child(i)) {
+            if (eng::Object* label = button->child(0))
+                if (auto* text = label->get<eng::Text>()) text->text = localizedName(r, text);
+            if (auto* control = button->get<eng::Button>()) control->interactable = true;
+        }
+        for (int t = 0; t < level && static_cast<size_t>(t) < r.tick.size(); ++t) show(r.tick[static_cast<size_t>(t)], true);
+        if (running(r)) r.OnOffStore(level);
+    }
+    InteriorItem* selected = record(currentItem);
+    if (!selected) return;
+    const int level = levelOf(currentItem);
+    showItemPicture(BoxImageStore.get(), *selected, level);
+    if (running(*selected)) {
+        show(TimerStore, true);
+        show(UpgradeButtonStore, false);
+        return;
+    }
+    show(TimerStore, false);
+    if (level >= MaxLevel) {
+        show(UpgradeButtonStore, false);
+        setText(CostCoinStore, "0");
+        setText(CostGemStore, "0");
+        setText(XpGAinStore, "0");
+    } else {
+        show(UpgradeButtonStore, true);
+    }
+}
+
+void InteriorStoreManager::showBonusTags(const InteriorItem& r) {
+    show(ExtraClientTagStore, r.increaseClient);
+    show(TipAmTagStore, r.increaseTip);
+    show(TipTimeTAgStore, r.IncreaseTipTime);
+    show(CustomerWTTagStore, r.increaseTime);
+    if (r.increaseClient) setText(ExtraClientTextStore, "+1");
+    if (r.increaseTip) setText(TipAmountTextStore, "+" + std::to_string(r.tipAmount));
+    if (r.IncreaseTipTime) setText(TipTimeTExtStore, "+" + decimal(r.tipTime));
+    if (r.increaseTime) setText(CustomerWtTextStore, "+" + std::to_string(r.TimeAmount));
+}
+
+void InteriorStoreManager::OnClickStoreInterior(int id) {
+    if (!NotFromButtons)
+        if (eng::Object* sender = eng::ui::currentSender()) id = static_cast<int>(sender->siblingIndex());
+    NotFromButtons = false;
+    InteriorItem* r = record(id);
+    if (!r) {
+        eng::logWarning(object().path(), ": no decor item at list position ", id);
+        return;
+    }
+    currentItem = id;
+    setText(NameStore, localizedName(*r, NameStore.get()));
+    if (buttons)
+        for (size_t i = 0; i < buttons->childCount(); ++i)
+            if (eng::Object* label = buttons->child(i)->child(2))
+                if (auto* text = label->get<eng::Text>())
+                    text->color = static_cast<int>(i) == id ? itemTextSelectedColor : itemTextDefaultColor;
+    const int level = levelOf(id);
+    showItemPicture(BoxImageStore.get(), *r, level);
+    for (const auto* tag : {&TipTimeTAgStore, &TipAmTagStore, &CustomerWTTagStore, &ExtraClientTagStore}) show(*tag, false);
+    if (level >= MaxLevel) {
+        show(UpgradeButtonStore, false);
+        show(TimerStore, false);
+        setText(CostCoinStore, "0");
+        setText(CostGemStore, "0");
+        setText(XpGAinStore, "0");
+        return;
+    }
+    if (BoxImageStore) BoxImageStore->SetNativeSize();
+    setText(CostCoinStore, std::to_string(at(r->upgradeCost, level)));
+    if (CostGemStore && CostGemStore->object().parent()) CostGemStore->object().parent()->setActive(true);
+    setText(CostGemStore, std::to_string(at(r->RequiredGems, level)));
+    setText(XpGAinStore, std::to_string(at(r->RewardedXp, level)));
+    showBonusTags(*r);
+    const bool counting = running(*r);
+    show(TimerStore, counting);
+    show(UpgradeButtonStore, !counting);
+}
+
+void InteriorStoreManager::PopOpen() {
+    if (!interiorTutorialDone()) return;
+    InteriorItem* r = record(currentItem);
+    if (!r) return;
+    stopRoutine(popUpBlink_);
+    popUpBlink_ = {};
+    show(detail, false);
+    for (auto& tick : ticks)
+        if (tick) tick->setEnabled(false);
+    show(popUp, true);
+    const int level = levelOf(currentItem);
+    setText(nameText, localizedName(*r, nameText.get()));
+    if (level < MaxLevel) {
+        setText(upgradeCost, std::to_string(at(r->upgradeCost, level)));
+        setText(upgradeCostGem, std::to_string(at(r->RequiredGems, level)));
+    }
+    if (ItemPopImage) {
+        if (level >= 0 && static_cast<size_t>(level) < r->StoreImgs.size())
+            ItemPopImage->setSprite(r->StoreImgs[static_cast<size_t>(level)]);
+        ItemPopImage->SetNativeSize();
+    }
+    for (int t = 0; t < level && static_cast<size_t>(t) < ticks.size(); ++t)
+        if (ticks[static_cast<size_t>(t)]) ticks[static_cast<size_t>(t)]->setEnabled(true);
+
+    CurrencyController* wallet = CurrencyController::_currencyController.get();
+    const bool counting = running(*r);
+    const bool affordable = wallet && level < MaxLevel && wallet->TotalCurrency() >= at(r->upgradeCost, level) &&
+                            wallet->TotalGems() >= at(r->RequiredGems, level);
+    auto fillOf = [](const eng::Ref<eng::Image>& bar) { return bar ? bar->fillAmount : 0.f; };
+    if (affordable && !counting) {
+        if (UpgradeBtn) {
+            UpgradeBtn->object().setActive(true);
+            UpgradeBtn->interactable = true;
+        }
+        show(SpeedUpBtn, false);
+        // The preview adds what one more level gives, on each bar's own scale.
+        if (r->increaseTime) fill(WTgreenbar, fillOf(waitingTimebar) + static_cast<float>(r->TimeAmount) / 18.f);
+        if (r->increaseClient) fill(ECgreenbar, fillOf(extraClientBar) + 0.333f);
+        if (r->increaseTip) fill(TAgreenbar, fillOf(tipbar) + 1.f / 15.f);
+    } else {
+        if (UpgradeBtn) UpgradeBtn->object().setActive(false);
+        if (r->increaseTime) fill(WTgreenbar, fillOf(waitingTimebar));
+        if (r->increaseClient) fill(ECgreenbar, fillOf(extraClientBar));
+        if (r->increaseTip) fill(TAgreenbar, fillOf(tipbar));
+    }
+    if (counting) {
+        if (UpgradeBtn) UpgradeBtn->object().setActive(false);
+        show(timerButton, true);
+        popUpBlink_ = startRoutine(popUpBlink(level));
+        const float price = speedUpPrice();
+        setText(speedupText, "-" + decimal(price) + " gems");
+        show(SpeedUpBtn, wallet && wallet->TotalGems() <= 2);
+    } else {
+        show(timerButton, false);
+    }
+}
+
+eng::Routine InteriorStoreManager::popUpBlink(int tick) {
+    if (tick < 0 || static_cast<size_t>(tick) >= ticks.size() || !ticks[static_cast<size_t>(tick)]) co_return;
+    eng::Ref<eng::Image> image = ticks[static_cast<size_t>(tick)];
+    image->setEnabled(true);
+    eng::Ref<eng::Object> o(&image->object());
+    const int selected = currentItem;
+    co_await blinkTick(o, [this, selected] {
+        const InteriorItem* r = record(selected);
+        return selected == currentItem && r && running(*r);
+    });
+}
+
+void InteriorStoreManager::PopUpClose() { show(popUp, false); }
+
+void InteriorStoreManager::DestroyClone() {
+    if (xpAnimClone) eng::destroy(xpAnimClone.get());
+    xpAnimClone.reset();
 }
 
 void InteriorStoreManager::ResetAll() {
@@ -369,6 +613,50 @@ void InteriorStoreManager::describe(eng::TypeBuilder<InteriorStoreManager>& t) {
     t.method("UpdateClickAt", &InteriorStoreManager::UpdateClickAt);
     t.method("UpdateClickSelected", &InteriorStoreManager::UpdateClickSelected);
     t.method("SpeedUpClicked", &InteriorStoreManager::SpeedUpClicked);
+    t.field("ticks", &InteriorStoreManager::ticks);
+    t.field("popUp", &InteriorStoreManager::popUp);
+    t.field("timerButton", &InteriorStoreManager::timerButton);
+    t.field("timeryellowbar", &InteriorStoreManager::timeryellowbar);
+    t.field("WTgreenbar", &InteriorStoreManager::WTgreenbar);
+    t.field("TAgreenbar", &InteriorStoreManager::TAgreenbar);
+    t.field("ECgreenbar", &InteriorStoreManager::ECgreenbar);
+    t.field("nameText", &InteriorStoreManager::nameText);
+    t.field("timerText", &InteriorStoreManager::timerText);
+    t.field("speedupText", &InteriorStoreManager::speedupText);
+    t.field("ItemPopImage", &InteriorStoreManager::ItemPopImage);
+    t.field("UpgradeBtn", &InteriorStoreManager::UpgradeBtn);
+    t.field("SpeedUpBtn", &InteriorStoreManager::SpeedUpBtn);
+    t.field("upgradeCost", &InteriorStoreManager::upgradeCost);
+    t.field("upgradeCostGem", &InteriorStoreManager::upgradeCostGem);
+    t.field("TaskTutorial", &InteriorStoreManager::TaskTutorial);
+    t.field("BoxImageStore", &InteriorStoreManager::BoxImageStore);
+    t.field("normal", &InteriorStoreManager::normal);
+    t.field("pressed", &InteriorStoreManager::pressed);
+    t.field("NameStore", &InteriorStoreManager::NameStore);
+    t.field("TipTimeTAgStore", &InteriorStoreManager::TipTimeTAgStore);
+    t.field("buttons", &InteriorStoreManager::buttons);
+    t.field("TipAmTagStore", &InteriorStoreManager::TipAmTagStore);
+    t.field("CustomerWTTagStore", &InteriorStoreManager::CustomerWTTagStore);
+    t.field("ExtraClientTagStore", &InteriorStoreManager::ExtraClientTagStore);
+    t.field("TipTimeTExtStore", &InteriorStoreManager::TipTimeTExtStore);
+    t.field("TipAmountTextStore", &InteriorStoreManager::TipAmountTextStore);
+    t.field("ExtraClientTextStore", &InteriorStoreManager::ExtraClientTextStore);
+    t.field("CustomerWtTextStore", &InteriorStoreManager::CustomerWtTextStore);
+    t.field("CostCoinStore", &InteriorStoreManager::CostCoinStore);
+    t.field("CostGemStore", &InteriorStoreManager::CostGemStore);
+    t.field("XpGAinStore", &InteriorStoreManager::XpGAinStore);
+    t.field("TimerStore", &InteriorStoreManager::TimerStore);
+    t.field("TimerTextStore", &InteriorStoreManager::TimerTextStore);
+    t.field("UpgradeButtonStore", &InteriorStoreManager::UpgradeButtonStore);
+    t.field("xpAnim", &InteriorStoreManager::xpAnim);
+    t.field("xpAnimParent", &InteriorStoreManager::xpAnimParent);
+    t.field("itemTextDefaultColor", &InteriorStoreManager::itemTextDefaultColor);
+    t.field("itemTextSelectedColor", &InteriorStoreManager::itemTextSelectedColor);
+    t.method("SetButtons", &InteriorStoreManager::SetButtons);
+    t.method("OnClickStoreInterior", &InteriorStoreManager::OnClickStoreInterior);
+    t.method("PopOpen", &InteriorStoreManager::PopOpen);
+    t.method("PopUpClose", &InteriorStoreManager::PopUpClose);
+    t.method("DestroyClone", &InteriorStoreManager::DestroyClone);
 }
 
 }  // namespace fk

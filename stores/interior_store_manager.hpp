@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "platform/anim/particles.hpp"
+#include "platform/core/routine.hpp"
 #include "platform/core/types.hpp"
+#include "platform/ui/controls.hpp"
 #include "platform/draw/sprite.hpp"
 #include "platform/ui/graphic.hpp"
 
@@ -25,6 +27,7 @@ namespace fk {
 
 class KitchenInteriorItemDetail;
 class InteriorTimer;
+class scrollClick;
 
 // One decor item of the store's list; the record at list position p belongs to
 // the decor object whose Id is p + 1. Arrays by level: entry n is the upgrade
@@ -51,6 +54,8 @@ struct InteriorItem {
 
     // Refreshes the look of the decor object.
     void SetLayout();
+    // The list's blink of tick i while the record's countdown runs.
+    void OnOffStore(int i);
 
     static void describe(eng::FieldList<InteriorItem>& f);
 };
@@ -98,9 +103,60 @@ public:
     float Percentage() const { return percentage_; }
     void Percentage(float value);
 
+    // The item pop-up: its level ticks, countdown, preview bars (each bar's fill
+    // plus what the upgrade adds), texts, picture, buttons and prices.
+    std::vector<eng::Ref<eng::Image>> ticks;
+    eng::Ref<eng::Object> popUp;
+    eng::Ref<eng::Object> timerButton;
+    eng::Ref<eng::Image> timeryellowbar;
+    eng::Ref<eng::Image> WTgreenbar;
+    eng::Ref<eng::Image> TAgreenbar;
+    eng::Ref<eng::Image> ECgreenbar;
+    eng::Ref<eng::Text> nameText;
+    eng::Ref<eng::Text> timerText;
+    eng::Ref<eng::Text> speedupText;
+    eng::Ref<eng::Image> ItemPopImage;
+    eng::Ref<eng::Button> UpgradeBtn;
+    eng::Ref<eng::Object> SpeedUpBtn;
+    eng::Ref<eng::Text> upgradeCost;
+    eng::Ref<eng::Text> upgradeCostGem;
+    eng::Ref<eng::Object> TaskTutorial;
+
+    // The list view in the kitchen store's interior tab: one button per record
+    // (first child its name, third a text coloured when selected), the selected
+    // item's picture, name, bonus tags, prices, countdown and upgrade button.
+    eng::Ref<eng::Image> BoxImageStore;
+    eng::Sprite normal;
+    eng::Sprite pressed;
+    eng::Ref<eng::Text> NameStore;
+    eng::Ref<eng::Object> TipTimeTAgStore;
+    eng::Ref<eng::Object> buttons;
+    eng::Ref<eng::Object> TipAmTagStore;
+    eng::Ref<eng::Object> CustomerWTTagStore;
+    eng::Ref<eng::Object> ExtraClientTagStore;
+    eng::Ref<eng::Text> TipTimeTExtStore;
+    eng::Ref<eng::Text> TipAmountTextStore;
+    eng::Ref<eng::Text> ExtraClientTextStore;
+    eng::Ref<eng::Text> CustomerWtTextStore;
+    eng::Ref<eng::Text> CostCoinStore;
+    eng::Ref<eng::Text> CostGemStore;
+    eng::Ref<eng::Text> XpGAinStore;
+    eng::Ref<eng::Object> TimerStore;
+    eng::Ref<eng::Text> TimerTextStore;
+    eng::Ref<eng::Object> UpgradeButtonStore;
+    bool NotFromButtons = false;  // the next list selection takes its position from its argument
+    eng::Ref<eng::Object> xpAnim;  // the experience fly-in, copied per purchase from the pop-up
+    eng::Ref<eng::Object> xpAnimParent;
+    eng::Ref<eng::Object> xpAnimClone;
+    eng::Color itemTextDefaultColor{229.f / 255.f, 229.f / 255.f, 229.f / 255.f, 1};
+    eng::Color itemTextSelectedColor{1, 224.f / 255.f, 109.f / 255.f, 1};
+
     int levelno = 0;  // the experience level the store last saw
     // The store screen; reached by method name ("levelUP", "loadData").
     eng::Ref<eng::Object> _storescreenManager;
+
+    // The decor view's drag scroller (on the store object's first child), if any.
+    scrollClick* decorScroller() const;
 
     // The level of the record at list position p, 0 when it has none.
     int levelOf(int position) const;
@@ -110,6 +166,18 @@ public:
     virtual void Savetask();
     virtual void UpdateDone(int currentt) { complete(currentt); }
     void ResetAll();
+
+    // The list: every record's button, ticks and blink; the selected item's
+    // picture, countdown and upgrade button.
+    void SetButtons();
+    // Selects the record of a list button (its position among its siblings), or
+    // of the argument when NotFromButtons is set.
+    void OnClickStoreInterior(int id);
+    // Opens the item pop-up of the selected record, with the upgrade's preview
+    // when it can be bought now.
+    void PopOpen();
+    void PopUpClose();
+    void DestroyClone();
 
     // Buys the next level of the selected record (the pop-up's button).
     void UpdateClick();
@@ -134,8 +202,15 @@ protected:
     // Whether the last completion turned its item from seen to unseen.
     bool turnedUnseen_ = false;
 
+    // Shows the bubble of the record's decor object as a tap on it does.
+    void refreshBubble(int position);
+
 private:
     InteriorItem* record(int position);
+    void showBonusTags(const InteriorItem& r);
+    void showItemPicture(eng::Image* image, const InteriorItem& r, int level);
+    eng::Routine popUpBlink(int tick);
+    eng::RoutineHandle popUpBlink_{};
     bool canBuy(const InteriorItem& record, int level) const;
     void refreshPath();
     void readElement();

@@ -7,6 +7,7 @@
 #include "stores/slot_machine.hpp"
 #include "stores/store_manager.hpp"
 #include "stores/store_screen_manager.hpp"
+#include "stores/upgrade_markers.hpp"
 #include "stores/vegas_slots.hpp"
 #include "stores/world_interior_stores.hpp"
 #include "state/wallet_texts.hpp"
@@ -16,6 +17,8 @@ namespace fk {
 
 namespace {
 constexpr int ScreenStart = 10;
+// After the stores whose levels the pictures follow.
+constexpr int PicturesStart = 20;
 }  // namespace
 
 void StoreItem::describe(eng::FieldList<StoreItem>& f) {
@@ -56,6 +59,9 @@ void registerStoresTypes() {
     r.add<SportsInteriorStoreManager, WorldInteriorStoreManager>("SportsInteriorStoreManager");
     r.add<KitchenInteriorItemDetail>("KitchenInteriorItemDetail");
     r.add<InteriorTimer, Timer>("InteriorTimer");
+    r.add<_SetIconImage>("_SetIconImage", PicturesStart);
+    r.add<NewImages>("NewImages");
+    r.add<scrollClick, eng::ScrollRect>("scrollClick");
     r.add<_VegasSlots>("_VegasSlots");
     r.add<SlotMachine>("SlotMachine");
 }

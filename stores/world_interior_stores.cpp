@@ -4,13 +4,13 @@
 #include "platform/core/log.hpp"
 #include "platform/storage/prefs.hpp"
 #include "platform/ui/controls.hpp"
-#include "platform/ui/event_system.hpp"
 #include "state/currency_controller.hpp"
 #include "state/data_controller.hpp"
 #include "state/my_constants.hpp"
 #include "state/task_manager.hpp"
 #include "state/world_data_managers.hpp"
 #include "stores/interior_item.hpp"
+#include "stores/upgrade_markers.hpp"
 
 namespace fk {
 
@@ -37,7 +37,11 @@ void WorldInteriorStoreManager::start() {
     if (CurrencyController* wallet = CurrencyController::_currencyController.get())
         levelno = wallet->CurrentExperienceLevel;
     publish();
-    if (diner() && eng::engine().prefs().getInt(TutorialKey, 0) == 0) currentItem = 5;
+    if (diner() && eng::engine().prefs().getInt(TutorialKey, 0) == 0) {
+        currentItem = 5;  // the entrance sign the tutorial points at
+        if (scrollClick* view = decorScroller()) view->setEnabled(false);
+    }
+    SetButtons();
 }
 
 void WorldInteriorStoreManager::update() {
@@ -48,21 +52,13 @@ void WorldInteriorStoreManager::update() {
     if (popUp && popUp->activeInHierarchy()) {
         if (timerButton) timerButton->setActive(running);
         if (running) {
+            if (UpgradeBtn) UpgradeBtn->interactable = false;
             if (timerText) timerText->text = timer->r;
             if (timeryellowbar) timeryellowbar->fillAmount = timer->progress();
         }
     } else if (interiorStore && interiorStore->activeInHierarchy() && running && TimerTextStore) {
         TimerTextStore->text = timer->r;
     }
-}
-
-void WorldInteriorStoreManager::OnClickStoreInterior(int id) {
-    if (!NotFromButtons) {
-        // The tapped list button's position among its siblings.
-        if (eng::Object* sender = eng::ui::currentSender()) id = sender->siblingIndex();
-    }
-    NotFromButtons = false;
-    currentItem = id;
 }
 
 void WorldInteriorStoreManager::UpdateDone(int currentt) {
@@ -123,15 +119,7 @@ void WorldInteriorStoreManager::OnSeenDisrtyITem() {
     rec->SaveDetails();
 }
 
-void WorldInteriorStoreManager::describe(eng::TypeBuilder<WorldInteriorStoreManager>& t) {
-    t.field("popUp", &WorldInteriorStoreManager::popUp);
-    t.field("timerButton", &WorldInteriorStoreManager::timerButton);
-    t.field("timerText", &WorldInteriorStoreManager::timerText);
-    t.field("timeryellowbar", &WorldInteriorStoreManager::timeryellowbar);
-    t.field("TimerTextStore", &WorldInteriorStoreManager::TimerTextStore);
-    t.field("TaskTutorial", &WorldInteriorStoreManager::TaskTutorial);
-    t.method("OnClickStoreInterior", &WorldInteriorStoreManager::OnClickStoreInterior);
-}
+void WorldInteriorStoreManager::describe(eng::TypeBuilder<WorldInteriorStoreManager>&) {}
 
 DataController* BurgerInteriorStoreManager::worldRecord() const {
     return DovaRureDataController::_dovaRureDataController.get();

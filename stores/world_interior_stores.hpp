@@ -20,15 +20,6 @@ class WorldInteriorStoreManager : public InteriorStoreManager, public InteriorSt
 public:
     static constexpr const char* TaskTutorialKey = "TaskTutorial";
 
-    // The countdown texts refreshed every frame.
-    eng::Ref<eng::Object> popUp;
-    eng::Ref<eng::Object> timerButton;
-    eng::Ref<eng::Text> timerText;
-    eng::Ref<eng::Image> timeryellowbar;
-    eng::Ref<eng::Text> TimerTextStore;
-    eng::Ref<eng::Object> TaskTutorial;
-    bool NotFromButtons = false;
-
     void start() override;
     void update() override;
     void UpdateDone(int currentt) override;
@@ -36,7 +27,7 @@ public:
 
     // The kitchen store's interior tab.
     void setNotFromButtons(bool on) override { NotFromButtons = on; }
-    void OnClickStoreInterior(int id) override;
+    void OnClickStoreInterior(int id) override { InteriorStoreManager::OnClickStoreInterior(id); }
 
     static void describe(eng::TypeBuilder<WorldInteriorStoreManager>& t);
 

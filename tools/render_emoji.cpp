@@ -354,6 +354,22 @@ void fillRoundRect(Image& img, float inset, float radius, const Colour& c) {
         }
 }
 
+// "rim": a ring of the given colour just inside the picture's edge (the upgrade level of a store
+// picture: bronze, silver, gold).
+void addRim(Image& img, const json& entry) {
+    if (!entry.contains("rim")) return;
+    const Colour c = colourField(entry, "rim");
+    const float side = static_cast<float>(std::min(img.w, img.h));
+    const float width = std::max(3.0f, std::round(side / 14));
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            float d = roundRectDistance(x + 0.5f, y + 0.5f, static_cast<float>(img.w), static_cast<float>(img.h), 0,
+                                        side / 2);
+            float coverage = std::clamp(0.5f - d, 0.0f, 1.0f) * std::clamp(d + width + 0.5f, 0.0f, 1.0f);
+            blend(img.at(x, y), c, coverage);
+        }
+}
+
 Image drawShape(const json& entry) {
     const std::string shape = field(entry, "shape").get<std::string>();
     if (shape == "white") {
@@ -471,6 +487,7 @@ int main(int argc, char** argv) {
                     img = fitSquare(font.render(text), intField(entry, "size", 128));
                     addBadge(img, font, entry);
                     recolour(img, entry);
+                    addRim(img, entry);
                 } else if (entry.contains("shape")) {
                     img = drawShape(entry);
                 } else {

@@ -3,6 +3,9 @@
 // a shorter cooking time) and the patty's first (a higher coin value), and the
 // next level cooks patties in the bought time on the bought number of slots
 // and prices a burger with the bought patty.
+// Upgrade markers: a bought patty shows its level picture and "new" badge in
+// the next level and is written as seen in play 2 s after the badge came into
+// view; a store row is written as seen when its badge first comes into view.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,12 +13,16 @@
 #include "kitchen/cooking_script.hpp"
 #include "kitchen/product_manager.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/draw/sprite_renderer.hpp"
 #include "platform/headless/test_driver.hpp"
 #include "platform/storage/prefs.hpp"
 #include "platform/storage/xml_document.hpp"
 #include "platform/ui/controls.hpp"
+#include "platform/ui/scroll_rect.hpp"
 #include "state/currency_controller.hpp"
 #include "state/my_constants.hpp"
+#include "state/world_data_managers.hpp"
+#include "stores/upgrade_markers.hpp"
 #include "stores/world_kitchen_stores.hpp"
 #include "support/engine_test.hpp"
 
@@ -37,32 +44,40 @@ void click(eng::TestDriver& d, const std::string& path) {
     d.step();
 }
 
-std::string levelInFile(eng::TestDriver& d, int id) {
+// An attribute of a Burger item's entry in "StoreData.dat".
+std::string entryInFile(eng::TestDriver& d, int id, const char* attribute) {
     eng::XmlDocument::LoadResult loaded = eng::XmlDocument::load(d.saveDir() / "StoreData.dat");
     if (loaded.status != eng::XmlDocument::LoadStatus::Loaded) return "no file";
     pugi::xml_node e = eng::XmlDocument::childByAttribute(loaded.document.root().child("BurgerStore"), "Ingredient",
                                                           "ID", std::to_string(id));
-    return e ? e.attribute("UpgradeCount").value() : "no entry";
+    return e ? e.attribute(attribute).value() : "no entry";
+}
+
+std::string levelInFile(eng::TestDriver& d, int id) { return entryInFile(d, id, "UpgradeCount"); }
+
+// Every Burger lesson met, the main menu run and the first level started; the
+// Burger store screen open with a wallet of `coins` and `gems`.
+fk::CurrencyController& openBurgerStore(eng::TestDriver& d, int coins, int gems) {
+    fk::MyConstants::CurrentWorld = "City1";
+    for (const char* key :
+         {"BurgerCola", "B_Cheese", "B_Fries", "SausageOlive", "B_Lettuce", "B_Tomato", "HotDog", "LevelUpPopup",
+          "BurnTutorial", "B_Bacon", "CTutorial", "B_Ketchup", "B_Onion", "B_Pickles", "B_Ice",
+          "StoreInteriorTutorial", "SelectionTutorialDone"})
+        d.engine().prefs().setInt(key, 1);
+    EXPECT_TRUE(d.loadScene("City1Store"));
+    d.step(2);
+    fk::CurrencyController& wallet = *fk::CurrencyController::_currencyController.get();
+    wallet.TotalCurrency(coins);
+    wallet.TotalGems(gems);
+    wallet.SaveDetails();
+    return wallet;
 }
 
 TEST(KitchenStoreScenario, AGrillTimeUpgradeBoughtInTheStoreCooksFasterInTheNextLevel) {
     testing_support::registerTestTypes();
     Fresh fresh;
     eng::TestDriver d(testing_support::gameContent());
-    fk::MyConstants::CurrentWorld = "City1";
-    for (const char* key :
-         {"BurgerCola", "B_Cheese", "B_Fries", "SausageOlive", "B_Lettuce", "B_Tomato", "HotDog", "LevelUpPopup",
-          "BurnTutorial", "B_Bacon", "CTutorial", "B_Ketchup", "B_Onion", "B_Pickles", "B_Ice",
-          // The main menu has run and the first level has been started.
-          "StoreInteriorTutorial", "SelectionTutorialDone"})
-        d.engine().prefs().setInt(key, 1);
-
-    ASSERT_TRUE(d.loadScene("City1Store"));
-    d.step(2);
-    fk::CurrencyController& wallet = *fk::CurrencyController::_currencyController.get();
-    wallet.TotalCurrency(1000);
-    wallet.TotalGems(3);
-    wallet.SaveDetails();
+    fk::CurrencyController& wallet = openBurgerStore(d, 1000, 3);
     ASSERT_TRUE(fk::BurgerStoreManager::_burgerStoreManager);
 
     // Before the store tutorial's purchase the store screen opens the kitchen store itself.
@@ -103,6 +118,78 @@ TEST(KitchenStoreScenario, AGrillTimeUpgradeBoughtInTheStoreCooksFasterInTheNext
     auto* dish = burger->get<fk::_ProductManager>();
     dish->SetPrice();
     EXPECT_EQ(dish->Price(), 4 + 12);  // bun at level 0, patty at the bought level 1
+}
+
+
+bool badgeShown(eng::TestDriver& d, const std::string& path) {
+    eng::Object* o = d.find(path);
+    EXPECT_TRUE(o) << path;
+    auto* picture = o ? o->get<eng::SpriteRenderer>() : nullptr;
+    return picture && picture->enabled() && o->activeInHierarchy();
+}
+
+TEST(UpgradeMarkerScenario, ABoughtPattyShowsItsLevelAndBadgeInPlayAndIsWrittenAsSeenTwoSecondsLater) {
+    testing_support::registerTestTypes();
+    Fresh fresh;
+    eng::TestDriver d(testing_support::gameContent());
+    openBurgerStore(d, 1000, 0);
+    click(d, std::string(Popup) + "/Kitchen/Viewport/Content/Buttons/Item1");  // the patty
+    click(d, std::string(Popup) + "/Detail/Upgrade");
+    EXPECT_EQ(d.find(std::string(Popup) + "/Detail/Picture")->get<eng::Image>()->picture.name, "patty_rim1");
+    EXPECT_TRUE(fk::MyConstants::DirtyIngredients.at(2));
+    EXPECT_EQ(entryInFile(d, 2, "IsDirty"), "True");
+    const std::string seenInStore = entryInFile(d, 2, "Seen");
+    click(d, std::string(Popup) + "/Close");
+
+    fk::MyConstants::CurrentLevel = 1;
+    fk::MyConstants::currentWorldLEevelCount = 1;
+    fk::MyConstants::TargetCoins = 40;
+    ASSERT_TRUE(d.loadScene("City1GamePlay"));
+    d.step(2);
+    EXPECT_EQ(d.find("/PattyBox")->get<eng::SpriteRenderer>()->picture.name, "patty_box_1");
+    EXPECT_TRUE(badgeShown(d, "/PattyBox/NewBadge2"));
+    EXPECT_FALSE(badgeShown(d, "/Grill/NewBadge1")) << "the grill was not upgraded";
+    EXPECT_FALSE(badgeShown(d, "/Toppings/CheeseBowl/NewBadge4"));
+
+    d.advance(1.5);
+    EXPECT_TRUE(fk::MyConstants::DirtyIngredients.at(2));
+    d.advance(1.0);
+    EXPECT_FALSE(fk::MyConstants::DirtyIngredients.at(2));
+    EXPECT_FALSE(badgeShown(d, "/PattyBox/NewBadge2"));
+    EXPECT_EQ(fk::MyConstants::message, fk::NewImages::FromGamePlay);
+    d.advance(1.0);  // the store's save queue
+    EXPECT_EQ(entryInFile(d, 2, "IsDirty"), "False");
+    EXPECT_EQ(entryInFile(d, 2, "UpgradeCount"), "1");
+    EXPECT_EQ(entryInFile(d, 2, "Seen"), seenInStore);
+}
+
+TEST(UpgradeMarkerScenario, AKitchenStoreRowIsWrittenAsSeenWhenItsNewBadgeComesIntoView) {
+    testing_support::registerTestTypes();
+    Fresh fresh;
+    eng::TestDriver d(testing_support::gameContent());
+    fk::MyConstants::CurrentWorld = "City1";
+    d.engine().prefs().setInt("SelectionTutorialDone", 1);
+    ASSERT_TRUE(d.loadScene("City1Store"));
+    d.step(2);
+    // Every level opened, so that every item is unlocked and shows its badge.
+    fk::DataController* record = fk::DovaRureDataController::_dovaRureDataController.get();
+    ASSERT_TRUE(record);
+    record->levelCount = 40;
+    record->SaveDetails();
+    ASSERT_TRUE(d.loadScene("City1Store"));
+    d.advance(6);  // the store's save queue writes one row at a time
+    ASSERT_FLOAT_EQ(d.find(Popup)->localScale().x, 1);  // the store tutorial opens the kitchen store
+    EXPECT_EQ(entryInFile(d, 1, "Seen"), "True") << "the first row is in view";
+    click(d, std::string(Popup) + "/TabFood");
+    d.advance(6);
+    EXPECT_EQ(entryInFile(d, 2, "Seen"), "True");
+    EXPECT_EQ(entryInFile(d, 27, "Seen"), "False") << "the last row is below the list's window";
+
+    auto* list = d.find(std::string(Popup) + "/Kitchen")->get<eng::ScrollRect>();
+    ASSERT_TRUE(list);
+    list->setNormalizedPosition({0, 0});  // scrolled to the bottom
+    d.advance(6);
+    EXPECT_EQ(entryInFile(d, 27, "Seen"), "True");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/storage/prefs.hpp"
 #include "platform/storage/xml_document.hpp"
+#include "platform/ui/controls.hpp"
 #include "platform/ui/graphic.hpp"
 #include "state/my_constants.hpp"
 #include "state/state_test_support.hpp"
@@ -21,6 +22,7 @@
 #include "stores/interior_store_manager.hpp"
 #include "stores/interior_store_link.hpp"
 #include "stores/world_interior_stores.hpp"
+#include "stores/upgrade_markers.hpp"
 #include "state/currency_controller.hpp"
 #include "state/task_manager.hpp"
 #include "state/world_data_managers.hpp"
@@ -460,6 +462,97 @@ TEST(InteriorPurchase, TheBubblePaysNoExperienceAndTooLittleMoneyBuysNothing) {
     rig.store->UpdateClickAt(0);
     EXPECT_EQ(w.wallet().TotalCurrency(), 50);
     EXPECT_FALSE(rig.timers[0]->running());
+}
+
+// The item pop-up's parts, as plain objects under the store.
+struct PopUpParts {
+    eng::Object* popUp;
+    eng::Button* upgrade;
+    eng::Object* speedUp;
+    eng::Object* countdown;
+    eng::Image* clientPreview;
+    eng::Image* waitPreview;
+    explicit PopUpParts(InteriorStoreManager& store) {
+        eng::Object* root = &store.object();
+        popUp = eng::createObject("ItemPopup", root);
+        popUp->setActive(false);
+        upgrade = eng::createObject("Upgrade", popUp)->add<eng::Button>();
+        countdown = eng::createObject("Countdown", popUp);
+        speedUp = eng::createObject("SpeedUp", countdown);
+        clientPreview = eng::createObject("ClientPreview", popUp)->add<eng::Image>();
+        waitPreview = eng::createObject("WaitPreview", popUp)->add<eng::Image>();
+        store.popUp = popUp;
+        store.UpgradeBtn = upgrade;
+        store.SpeedUpBtn = speedUp;
+        store.timerButton = countdown;
+        store.ECgreenbar = clientPreview;
+        store.WTgreenbar = waitPreview;
+    }
+};
+
+TEST(InteriorPopUp, PreviewsOnlyWhatCanBeBoughtNowAndOffersTheSpeedUpToAShortWallet) {
+    struct Case {
+        const char* what;
+        int coins, gems;
+        bool counting;
+        bool upgradeShown;
+        float clientPreview;
+        bool speedUpShown;
+    };
+    const Case cases[] = {
+        {"affordable", 1000, 5, false, true, 1.f / 3.f + 0.333f, false},
+        {"too few coins: no preview, no upgrade button", 100, 5, false, false, 1.f / 3.f, false},
+        {"counting down with 2 gems", 1000, 2, true, false, 1.f / 3.f, true},
+        {"counting down with 3 gems", 1000, 3, true, false, 1.f / 3.f, false},
+    };
+    for (const Case& c : cases) {
+        WorldRig w;
+        w.tutorialDone();
+        Decor client;
+        client.client = true;
+        client.time = true;
+        InteriorRigOf<BurgerInteriorStoreManager> rig({client});
+        w.d.step(2);
+        rig.store->ExtraClient(1);  // the bar stands at a third
+        PopUpParts parts(*rig.store);
+        w.setMoney(c.coins, c.gems);
+        rig.store->currentItem = 0;
+        if (c.counting) rig.timers[0]->ChestClick();
+        w.d.step();
+        rig.store->PopOpen();
+        EXPECT_TRUE(parts.popUp->activeSelf()) << c.what;
+        EXPECT_EQ(parts.upgrade->object().activeSelf(), c.upgradeShown) << c.what;
+        EXPECT_NEAR(parts.clientPreview->fillAmount, c.clientPreview, 1e-5) << c.what;
+        EXPECT_FLOAT_EQ(parts.waitPreview->fillAmount, c.upgradeShown ? 2.f / 18.f : 0.f) << c.what;
+        EXPECT_EQ(parts.countdown->activeSelf(), c.counting) << c.what;
+        if (c.counting) {
+            EXPECT_EQ(parts.speedUp->activeSelf(), c.speedUpShown) << c.what;
+        }
+        rig.store->PopUpClose();
+        EXPECT_FALSE(parts.popUp->activeSelf()) << c.what;
+    }
+}
+
+TEST(WorldInteriorStore, TheDinersDecorScrollerIsHeldUntilTheTutorialsFirstUpgradeCompletes) {
+    WorldRig w;
+    InteriorRigOf<BurgerInteriorStoreManager> rig({Decor{}, Decor{}, Decor{}, Decor{}, Decor{}, Decor{}});
+    auto* scroller = rig.store->object().child(0)->add<scrollClick>();
+    w.d.step(2);
+    EXPECT_FALSE(scroller->enabled());
+    EXPECT_EQ(rig.store->currentItem, 5) << "the entrance sign the tutorial points at";
+    rig.store->UpdateDone(5);
+    EXPECT_TRUE(scroller->enabled());
+    EXPECT_EQ(w.d.engine().prefs().getInt(InteriorStoreManager::TutorialKey, 0), 1);
+}
+
+TEST(InteriorPopUp, StaysShutDuringTheDecorTutorial) {
+    WorldRig w;
+    InteriorRigOf<BurgerInteriorStoreManager> rig({Decor{}});
+    w.d.step(2);
+    PopUpParts parts(*rig.store);
+    rig.store->currentItem = 0;
+    rig.store->PopOpen();
+    EXPECT_FALSE(parts.popUp->activeSelf());
 }
 
 TEST(InteriorPurchase, ASpeedUpCostsOneGemPerFullHalfHourLeftPlusOne) {
