@@ -5,6 +5,7 @@
 #include "kitchen/holder_script.hpp"
 #include "kitchen/progress_counts.hpp"
 #include "kitchen/tap_area.hpp"
+#include "kitchen/worlds/bakery_order_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world2d.hpp"
@@ -16,12 +17,21 @@ namespace fk {
 
 namespace {
 
+// A bar drawn in the kitchen by a sprite shows, hides and fills with its image.
 void enableBar(const eng::Ref<eng::Image>& bar, bool on) {
-    if (bar) bar->setEnabled(on);
+    if (!bar) return;
+    bar->setEnabled(on);
+    if (auto* sprite = bar->object().get<eng::SpriteRenderer>()) sprite->setEnabled(on);
 }
 
 void setBar(const eng::Ref<eng::Image>& bar, float fill) {
-    if (bar) bar->fillAmount = fill;
+    if (!bar) return;
+    fill = std::clamp(fill, 0.f, 1.f);
+    bar->fillAmount = fill;
+    if (bar->object().get<eng::SpriteRenderer>()) {
+        eng::Vec3 s = bar->object().localScale();
+        bar->object().setLocalScale({fill, s.y, s.z});
+    }
 }
 
 // Progress over `total` seconds; no time at all finishes at once.
@@ -90,7 +100,7 @@ void _FoodMaker::update() {
         _GamePlayTutorial* tut = _GamePlayTutorial::orCurrent(tutorial);
         if (sources::tutorialRuns(tut)) tut->UpdateCount();
         isCooked = true;
-        traySpot->sendMessage("cooked");
+        if (auto* bakeryTray = traySpot->get<BakeryOrderManager>()) bakeryTray->cooked();
         if (prefabObj && goodsHolder) {
             eng::Object* goods = eng::instantiate(*prefabObj, goodsHolder);
             goods->setLocalScale({1, 1, 1});

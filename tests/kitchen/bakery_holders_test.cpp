@@ -217,7 +217,7 @@ TEST(BakeryTray, TheBakerySceneHoldersCollectTheirItemsInTheirGroup) {
     eng::LogCapture log;
     kitchen_tests::WorldLevel l("City4", 1);
     l.load("City4GamePlay");
-    for (const char* path : {"/CakePlates/K1", "/CakePlates/K4", "/CoffeeCups/F1", "/CoffeeCups/F3"}) {
+    for (const char* path : {"/CakePlates/K1", "/CakePlates/K4", "/CoffeeMachine/L0/C1", "/CoffeeMachine/L3/C3", "/RawTrays/R1", "/Ovens/O3/Tray", "/BreadOven/BK4", "/DonutBox/DP1", "/CocoaPot/L3/C3"}) {
         l.put(path, "BakeryItem2");
         fk::OrderManager& holder = l.holder(path);
         ASSERT_EQ(holder.Ingredients.size(), 1u) << path;
