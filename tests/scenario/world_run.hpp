@@ -67,6 +67,10 @@ struct WorldRoute {
     std::function<std::unique_ptr<TapPlayer>(eng::TestDriver&)> player;
     std::vector<std::string> lessonKeys;  // every lesson's preference key
     std::vector<int> fullLevels;          // TotalUpdates of the store's items, in id order
+    // A world that opens later: the saves of a player who can buy it, written before
+    // the game starts, and what that player does on its globe card to enter it.
+    std::function<void(WorldRun&)> before;
+    std::function<bool(WorldRun&)> unlock;
 };
 
 class WorldRun {
@@ -122,6 +126,7 @@ public:
 
     // From the splash to the world's store screen.
     bool toStoreScreen() {
+        if (route.before) route.before(*this);
         if (!driver_->loadScene("Splash")) return fail("no splash");
         if (!stepUntil([&] { return scene() == "mainmeny"; })) return fail("the splash never left");
         driver_->step(2);
@@ -129,6 +134,7 @@ public:
         if (!stepUntil([&] { return scene() == "Selection"; })) return fail("no globe");
         driver_->step(2);
         if (!driver_->tap(route.globeSlot)) return fail("no " + route.city + " on the globe");
+        if (route.unlock && !route.unlock(*this)) return fail("could not buy " + route.city + " on its card");
         if (!click("/Canvas/WorldCard/Panel/PlayButton")) return fail("no Play on the world card");
         if (!stepUntil([&] { return scene() == storeScene(); })) return fail("no store screen");
         driver_->step(2);

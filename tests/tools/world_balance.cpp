@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "bakery_run.hpp"
 #include "diner_run.hpp"
 #include "platform/core/log.hpp"
 #include "shell/level_manager.hpp"
@@ -21,6 +22,7 @@ namespace {
 using namespace scenario_tests;
 
 const std::map<std::string, WorldRoute (*)()> Worlds = {
+    {"bakery", bakeryRoute},
     {"burger", burgerRoute},
 };
 
