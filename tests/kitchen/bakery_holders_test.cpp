@@ -29,7 +29,7 @@ json bakeryHolder(const std::string& name, float x, json fields) {
             {"children", {items}}};
 }
 
-json oven(const std::string& name, float x) {
+json oven(const std::string& name, float x, const json& extra = json::object()) {
     json spot = bakeryHolder("Spot", 0, {{"isOven", true}, {"bins", {"/Plate"}}, {"pos", {0, 0.1, 0}}});
     json image = {{{"type", "Image"}}};
     json bars = {{{"name", "Green"}, {"components", image}}, {{"name", "Red"}, {"components", image}}};
@@ -41,6 +41,7 @@ json oven(const std::string& name, float x) {
                   {"_greenbar", "/" + name + "/Timer/Green"},
                   {"redbar", "/" + name + "/Timer/Red"},
                   {"Timer", "/" + name + "/Timer"}};
+    maker.update(extra);
     return {{"name", name},
             {"position", {x, 2, 0}},
             {"components", {{{"type", "_IngredientDetail"}, {"id", 9}}, maker}},
@@ -53,9 +54,10 @@ struct Bakery : Station {
                  {"uncookedV", {"house", "door"}},
                  {"uncookedC", {"door", "house"}},
                  {"uncookedL", {"white", "white"}}};
+    json firstOven = json::object();  // more settings of the first oven
     void build() {
         add(bakeryHolder("Tray", 0, tray));
-        add(oven("Oven1", 0));
+        add(oven("Oven1", 0, firstOven));
         add(oven("Oven2", 2));
         add(bakeryHolder("Plate", 4, json::object()));
         add(tutorial(2));
@@ -171,6 +173,40 @@ TEST(BakeryTray, AnOvenTrayBinnedByADoubleTapShowsItsItemsOutsideTheOven) {
     k.d.step(2);
     EXPECT_TRUE(k.om("/Oven1/Spot").isBinning());
     EXPECT_FALSE(masked(*tins));
+}
+
+// No time to bake or to burn: each finishes on the next frame, and the oven's
+// level past its door pictures shows the last of them.
+TEST(BakeryTray, AnOvenWithoutTimesBakesAndBurnsOnTheNextFramesAtItsLastDoorPicture) {
+    eng::LogCapture log;
+    Bakery k;
+    MyConstants::IngredientCount[9] = 4;
+    k.firstOven = {{"totalCookingTime", 0},
+                   {"totalBurningTime", 0},
+                   {"dooropen", {"door", "house"}},
+                   {"doorclose", {"white"}}};
+    k.build();
+    eng::Object* door = eng::createObject("Door", k.d.find("/Oven1"));
+    door->add<eng::SpriteRenderer>();
+    k.get<_FoodMaker>("/Oven1").door = door;
+    k.put("/Oven1/Spot", "BakeryItem7");
+    k.put("/Oven1/Spot", "BakeryItem8");
+    auto& maker = k.get<_FoodMaker>("/Oven1");
+    k.d.step();
+    EXPECT_FALSE(maker.isCooked);
+    EXPECT_EQ(maker.t, 1.f) << "no time to bake: the bake is over at once";
+    k.d.step();
+    EXPECT_TRUE(maker.isCooked) << "baked on the next frame";
+    EXPECT_TRUE(k.om("/Oven1/Spot").isCooked);
+    k.d.step();
+    EXPECT_TRUE(maker.isburn) << "burnt on the frame after";
+    EXPECT_EQ(maker.b, 1.f);
+    EXPECT_EQ(k.om("/Oven1/Spot").Ingredients.size(), 3u) << "the burnt goods join the tin and the batter";
+    k.d.advance(2);  // the lamp's next look at the oven
+    EXPECT_EQ(door->get<eng::SpriteRenderer>()->picture.name, "house") << "the last open door";
+    int errors = 0;
+    for (const auto& line : log.lines()) errors += line.find("/Oven1: content error") != std::string::npos;
+    EXPECT_EQ(errors, 2) << "once for doorclose, once for dooropen";
 }
 
 TEST(BakeryTray, ATinsLevelPastItsPicturesUsesTheLastAndSaysSoOnce) {
