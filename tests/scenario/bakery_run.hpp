@@ -39,7 +39,7 @@ inline WorldRoute bakeryRoute() {
     r.fullLevels = {2, 3, 3, 3, 2, 1, 2, 3, 2, 1, 1, 2, 1, 1, 2, 1, 2, 1, 2, 1, 3, 2, 1, 1, 1, 1, 1};
     r.before = [](WorldRun& run) {
         std::ofstream(run.d().saveDir() / "Currency.dat")
-            << "<item><Currency TargetExperienceLevel=\"5000\" TotalCurrency=\"7500\" TotalGems=\"20\" "
+            << "<item><Currency TargetExperienceLevel=\"950\" TotalCurrency=\"7500\" TotalGems=\"20\" TotalXp=\"0\" "
                "CurrentExperienceLevel=\"9\"/></item>";
         run.prefs().setInt("SelectionTutorialDone", 1);  // the globe's first-run steps were done in the diner
     };
