@@ -22,6 +22,8 @@
 #include "platform/storage/prefs.hpp"
 
 using namespace fk;
+using kitchen_tests::coinsOf;
+using kitchen_tests::shownCount;
 using kitchen_tests::WorldLevel;
 
 namespace {
@@ -37,14 +39,6 @@ struct Row {
     std::function<double(WorldLevel&)> does;
 };
 
-double coins(WorldLevel& l, const std::string& part) {
-    return l.d.engine().scenes().templateRoot(part)->get<_IngredientDetail>()->coinsNow();
-}
-double shownCount(WorldLevel& l, const std::string& prefix, int n) {
-    int shown = 0;
-    for (int k = 1; k <= n; ++k) shown += l.d.active(prefix + std::to_string(k));
-    return shown;
-}
 // The one filler group of a drink station that is shown.
 double groupShown(WorldLevel& l, const std::string& station) {
     for (int k = 0; k < 4; ++k)
@@ -52,7 +46,7 @@ double groupShown(WorldLevel& l, const std::string& station) {
     return -1;
 }
 std::function<double(WorldLevel&)> part(int id) {
-    return [id](WorldLevel& l) { return coins(l, "BakeryItem" + std::to_string(id)); };
+    return [id](WorldLevel& l) { return coinsOf(l, "BakeryItem" + std::to_string(id)); };
 }
 
 const std::vector<Row>& rows() {
@@ -67,7 +61,7 @@ const std::vector<Row>& rows() {
         {4, "/CoffeeMachine", [](WorldLevel& l) { return groupShown(l, "/CoffeeMachine"); }},
         {5, "/CoffeeMachine", part(5)},
         {6, "/CoffeeToppings/MilkFoamBowl/MilkFoam", part(6)},
-        {7, "/TinStack", [](WorldLevel& l) { return shownCount(l, "/RawTrays/R", 3) * 100 + coins(l, "BakeryItem7"); }},
+        {7, "/TinStack", [](WorldLevel& l) { return shownCount(l, "/RawTrays/R", 3) * 100 + coinsOf(l, "BakeryItem7"); }},
         {8, "/Batters/VanillaBowl/Vanilla", part(8)},
         {9, "/Ovens/O1", part(9)},
         {10, "/Batters/ChocolateBowl/Chocolate", part(10)},

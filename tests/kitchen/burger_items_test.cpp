@@ -14,6 +14,8 @@
 #include "platform/storage/prefs.hpp"
 
 using namespace fk;
+using kitchen_tests::coinsOf;
+using kitchen_tests::shownCount;
 using kitchen_tests::WorldLevel;
 
 namespace {
@@ -29,14 +31,6 @@ struct Row {
     std::function<double(WorldLevel&)> does;
 };
 
-double coins(WorldLevel& l, const std::string& part) {
-    return l.d.engine().scenes().templateRoot(part)->get<_IngredientDetail>()->coinsNow();
-}
-double shownCount(WorldLevel& l, const std::string& prefix, int n) {
-    int shown = 0;
-    for (int k = 1; k <= n; ++k) shown += l.d.active(prefix + std::to_string(k));
-    return shown;
-}
 double slotTime(WorldLevel& l, const std::string& slot) {
     auto* item = l.d.find(slot)->get<_IngredientDetail>();
     return item->Timer[item->levelIndex(item->Timer.size(), "Timer")];
@@ -46,7 +40,7 @@ double batch(WorldLevel& l, const std::string& machine) {
     return m.slots * 1000 + m.totalCookingTime;
 }
 std::function<double(WorldLevel&)> part(int id) {
-    return [id](WorldLevel& l) { return coins(l, "BurgerItem" + std::to_string(id)); };
+    return [id](WorldLevel& l) { return coinsOf(l, "BurgerItem" + std::to_string(id)); };
 }
 
 const std::vector<Row>& rows() {

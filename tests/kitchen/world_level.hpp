@@ -76,6 +76,18 @@ struct WorldLevel {
     std::string text(const std::string& path) { return d.find(path)->get<eng::Text>()->text; }
 };
 
+// The coins a kitchen item's template is worth now, at its upgrade level.
+inline double coinsOf(WorldLevel& l, const std::string& item) {
+    return l.d.engine().scenes().templateRoot(item)->get<fk::_IngredientDetail>()->coinsNow();
+}
+
+// How many of the objects prefix1 to prefixN are shown.
+inline double shownCount(WorldLevel& l, const std::string& prefix, int n) {
+    int shown = 0;
+    for (int k = 1; k <= n; ++k) shown += l.d.active(prefix + std::to_string(k));
+    return shown;
+}
+
 // One ordinary customer seated in a world's level once play has opened, with
 // 40 seconds of patience, none used, and no one else coming.
 struct SeatedCustomer {

@@ -7,8 +7,6 @@
 #include <string>
 
 #include "platform/core/engine.hpp"
-#include "platform/core/object.hpp"
-#include "platform/tween/tween.hpp"
 #include "screenshot_support.hpp"
 #include "state/my_constants.hpp"
 #include "support/engine_test.hpp"
@@ -45,13 +43,6 @@ TEST(BakeryLevelScreenshot, ALevelInPlay) {
     r.prepare = [](Engine&) {
         inEnglish();
         // The player's taps, at the times a quick player makes them.
-        auto tapAt = [](float seconds, std::string path) {
-            // One timer object per tap: a second tween of one object would replace the first.
-            eng::tween(createObject("TapTimer")).moveZ(1, seconds).onComplete([path] {
-                if (Object* o = findPath(path))
-                    for (const auto& b : o->behaviours()) b->onTap();
-            });
-        };
         // Play opens once the start pop-up has gone, about 4 s in.
         tapAt(4.4f, "/TinStack");
         tapAt(4.7f, "/Batters/VanillaBowl/Vanilla");

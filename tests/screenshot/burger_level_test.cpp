@@ -38,15 +38,6 @@ void atLevel(int level) {
     fk::MyConstants::TargetCoins = 100;
 }
 
-// A tap on every behaviour of an object, `seconds` into the shot.
-void tapAt(float seconds, std::string path) {
-    // One timer object per tap: a second tween of one object would replace the first.
-    eng::tween(createObject("TapTimer")).moveZ(1, seconds).onComplete([path] {
-        if (Object* o = findPath(path))
-            for (const auto& b : o->behaviours()) b->onTap();
-    });
-}
-
 TEST(BurgerLevelScreenshot, ALevelInPlay) {
     testing_support::registerTestTypes();
     ConstantsGuard guard;
@@ -61,13 +52,6 @@ TEST(BurgerLevelScreenshot, ALevelInPlay) {
         inEnglish();
         // The player's taps, at the times a quick player makes them: two buns,
         // a patty, the cooked patty onto the first bun, then cheese on it.
-        auto tapAt = [](float seconds, std::string path) {
-            // One timer object per tap: a second tween of one object would replace the first.
-            eng::tween(createObject("TapTimer")).moveZ(1, seconds).onComplete([path] {
-                if (Object* o = findPath(path))
-                    for (const auto& b : o->behaviours()) b->onTap();
-            });
-        };
         // Play opens once the start pop-up has gone, about 4 s in.
         tapAt(4.5f, "/BunBasket");
         tapAt(4.8f, "/BunBasket");

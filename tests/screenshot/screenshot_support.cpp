@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/tween/tween.hpp"
 #include "state/localization_manager.hpp"
 #include "state/progress_ui.hpp"
 
@@ -109,6 +110,14 @@ void inEnglish() {
     eng::Object* holder = eng::createObject("LocalizationManager");
     holder->add<fk::LocalizationManager>()->LoadLocalizedText("localizedText_en");
     for (eng::Object* root : eng::allRootObjects()) fk::progress_ui::relocalize(root);
+}
+
+void tapAt(float seconds, std::string path) {
+    // One timer object per tap: a second tween of one object would replace the first.
+    eng::tween(eng::createObject("TapTimer")).moveZ(1, seconds).onComplete([path] {
+        if (eng::Object* o = eng::findPath(path))
+            for (const auto& b : o->behaviours()) b->onTap();
+    });
 }
 
 }  // namespace screenshot_support

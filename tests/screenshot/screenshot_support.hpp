@@ -53,6 +53,8 @@ void keepForDocs(const Shot& shot, const std::string& name);
 std::filesystem::path freshSaves(const std::string& name);
 // The English texts, as the splash would have loaded them for the run.
 void inEnglish();
+// A tap on every behaviour of the object at `path`, `seconds` into the shot.
+void tapAt(float seconds, std::string path);
 
 // The window alone, for tests of the backend itself; nullptr and the reason when there is no display.
 std::unique_ptr<eng::SdlBackend> openWindow(std::string& whyNot, int width = 640, int height = 360);
