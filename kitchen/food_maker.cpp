@@ -25,13 +25,7 @@ void enableBar(const eng::Ref<eng::Image>& bar, bool on) {
 }
 
 void setBar(const eng::Ref<eng::Image>& bar, float fill) {
-    if (!bar) return;
-    fill = std::clamp(fill, 0.f, 1.f);
-    bar->fillAmount = fill;
-    if (bar->object().get<eng::SpriteRenderer>()) {
-        eng::Vec3 s = bar->object().localScale();
-        bar->object().setLocalScale({fill, s.y, s.z});
-    }
+    if (bar) sources::showBar(&bar->object(), std::clamp(fill, 0.f, 1.f));
 }
 
 // Progress over `total` seconds; no time at all finishes at once.
@@ -64,7 +58,8 @@ void _FoodMaker::update() {
     eng::Object* traySpot = spot();
     OrderManager* tray = traySpot ? traySpot->get<OrderManager>() : nullptr;
     if (!tray) return;
-    if (tray->isEmpty) {
+    const bool newTray = setpos && !tray->isEmpty && traySpot->child(0) != baking_.get();
+    if (tray->isEmpty || newTray) {
         if (!reset) {
             isCooked = isburn = false;
             reset = true;
@@ -75,13 +70,14 @@ void _FoodMaker::update() {
             enableBar(redbar, false);
             setpos = false;
         }
-        return;
+        if (tray->isEmpty) return;
     }
     if (!setpos) {
         // One lamp at a time: a tray taken out before it baked leaves its lamp behind.
         stopRoutine(lamp_);
         lamp_ = startRoutine(cooking());
         setpos = true;
+        baking_ = traySpot->child(0);
         isburn = isCooked = reset = false;
         progress_ui::show(Timer, true);
         enableBar(_greenbar, true);

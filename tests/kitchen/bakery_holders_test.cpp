@@ -175,6 +175,31 @@ TEST(BakeryTray, AnOvenTrayBinnedByADoubleTapShowsItsItemsOutsideTheOven) {
     EXPECT_FALSE(masked(*tins));
 }
 
+// The oven's tray served and a raw tray slid in before the oven's next frame:
+// the new batter bakes its full time and is not burnt by the last one's clock.
+TEST(BakeryTray, ATraySlidInTheFrameTheLastOneLeftBakesFromTheStart) {
+    Bakery k;
+    k.build();
+    auto& maker = k.get<_FoodMaker>("/Oven1");
+    k.put("/Oven1/Spot", "BakeryItem7");
+    k.put("/Oven1/Spot", "BakeryItem8");
+    k.d.advance(14.5);
+    ASSERT_TRUE(maker.isCooked);
+    k.d.advance(5);
+    ASSERT_GT(maker.b, 0.4f);
+    k.put("/Tray", "BakeryItem7");
+    k.put("/Tray", "BakeryItem10");
+    k.om("/Oven1/Spot").EmptyList();  // served: home and empty
+    k.tap<BakeryOrderManager>("/Tray");
+    ASSERT_EQ(k.om("/Oven1/Spot").Ingredients.size(), 2u) << "the new tray is in before the oven looks again";
+    k.d.step();
+    EXPECT_FALSE(maker.isCooked);
+    EXPECT_LT(maker.t, 0.01f) << "baking from the start";
+    EXPECT_NEAR(k.timeUntil([&] { return maker.isCooked; }), 14, 0.1);
+    EXPECT_FALSE(maker.isburn);
+    EXPECT_EQ(k.om("/Oven1/Spot").Ingredients.size(), 2u) << "no burnt goods from the last tray's clock";
+}
+
 // No time to bake or to burn: each finishes on the next frame, and the oven's
 // level past its door pictures shows the last of them.
 TEST(BakeryTray, AnOvenWithoutTimesBakesAndBurnsOnTheNextFramesAtItsLastDoorPicture) {
