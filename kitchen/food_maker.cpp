@@ -5,6 +5,7 @@
 #include "kitchen/holder_script.hpp"
 #include "kitchen/progress_counts.hpp"
 #include "kitchen/tap_area.hpp"
+#include "kitchen/worlds/bakery_order_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world2d.hpp"
@@ -16,12 +17,15 @@ namespace fk {
 
 namespace {
 
+// A bar drawn in the kitchen by a sprite shows, hides and fills with its image.
 void enableBar(const eng::Ref<eng::Image>& bar, bool on) {
-    if (bar) bar->setEnabled(on);
+    if (!bar) return;
+    bar->setEnabled(on);
+    if (auto* sprite = bar->object().get<eng::SpriteRenderer>()) sprite->setEnabled(on);
 }
 
 void setBar(const eng::Ref<eng::Image>& bar, float fill) {
-    if (bar) bar->fillAmount = fill;
+    if (bar) sources::showBar(&bar->object(), std::clamp(fill, 0.f, 1.f));
 }
 
 // Progress over `total` seconds; no time at all finishes at once.
@@ -54,7 +58,8 @@ void _FoodMaker::update() {
     eng::Object* traySpot = spot();
     OrderManager* tray = traySpot ? traySpot->get<OrderManager>() : nullptr;
     if (!tray) return;
-    if (tray->isEmpty) {
+    const bool newTray = setpos && !tray->isEmpty && traySpot->child(0) != baking_.get();
+    if (tray->isEmpty || newTray) {
         if (!reset) {
             isCooked = isburn = false;
             reset = true;
@@ -65,13 +70,14 @@ void _FoodMaker::update() {
             enableBar(redbar, false);
             setpos = false;
         }
-        return;
+        if (tray->isEmpty) return;
     }
     if (!setpos) {
         // One lamp at a time: a tray taken out before it baked leaves its lamp behind.
         stopRoutine(lamp_);
         lamp_ = startRoutine(cooking());
         setpos = true;
+        baking_ = traySpot->child(0);
         isburn = isCooked = reset = false;
         progress_ui::show(Timer, true);
         enableBar(_greenbar, true);
@@ -90,7 +96,7 @@ void _FoodMaker::update() {
         _GamePlayTutorial* tut = _GamePlayTutorial::orCurrent(tutorial);
         if (sources::tutorialRuns(tut)) tut->UpdateCount();
         isCooked = true;
-        traySpot->sendMessage("cooked");
+        if (auto* bakeryTray = traySpot->get<BakeryOrderManager>()) bakeryTray->cooked();
         if (prefabObj && goodsHolder) {
             eng::Object* goods = eng::instantiate(*prefabObj, goodsHolder);
             goods->setLocalScale({1, 1, 1});

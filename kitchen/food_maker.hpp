@@ -60,6 +60,9 @@ private:
     eng::Sprite doorPicture(const std::vector<eng::Sprite>& pictures, const char* name);
 
     eng::RoutineHandle lamp_{};
+    // The item group of the tray being baked: a tray emptied and filled again
+    // between two frames brings a group of its own, and bakes from the start.
+    eng::Ref<eng::Object> baking_;
 
     sources::ArrayGuard arrays_;
 };

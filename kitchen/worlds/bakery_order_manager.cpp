@@ -137,6 +137,7 @@ void BakeryOrderManager::OnMouseUpp() {
         blank->sortingLayer = picture->sortingLayer;
         blank->sortingOrder = picture->sortingOrder;
         blank->maskInteraction = picture->maskInteraction;
+        blank->size = picture->size;
     }
     fresh->setAsFirstSibling();
 

@@ -29,7 +29,7 @@ json bakeryHolder(const std::string& name, float x, json fields) {
             {"children", {items}}};
 }
 
-json oven(const std::string& name, float x) {
+json oven(const std::string& name, float x, const json& extra = json::object()) {
     json spot = bakeryHolder("Spot", 0, {{"isOven", true}, {"bins", {"/Plate"}}, {"pos", {0, 0.1, 0}}});
     json image = {{{"type", "Image"}}};
     json bars = {{{"name", "Green"}, {"components", image}}, {{"name", "Red"}, {"components", image}}};
@@ -41,6 +41,7 @@ json oven(const std::string& name, float x) {
                   {"_greenbar", "/" + name + "/Timer/Green"},
                   {"redbar", "/" + name + "/Timer/Red"},
                   {"Timer", "/" + name + "/Timer"}};
+    maker.update(extra);
     return {{"name", name},
             {"position", {x, 2, 0}},
             {"components", {{{"type", "_IngredientDetail"}, {"id", 9}}, maker}},
@@ -53,9 +54,10 @@ struct Bakery : Station {
                  {"uncookedV", {"house", "door"}},
                  {"uncookedC", {"door", "house"}},
                  {"uncookedL", {"white", "white"}}};
+    json firstOven = json::object();  // more settings of the first oven
     void build() {
         add(bakeryHolder("Tray", 0, tray));
-        add(oven("Oven1", 0));
+        add(oven("Oven1", 0, firstOven));
         add(oven("Oven2", 2));
         add(bakeryHolder("Plate", 4, json::object()));
         add(tutorial(2));
@@ -173,6 +175,65 @@ TEST(BakeryTray, AnOvenTrayBinnedByADoubleTapShowsItsItemsOutsideTheOven) {
     EXPECT_FALSE(masked(*tins));
 }
 
+// The oven's tray served and a raw tray slid in before the oven's next frame:
+// the new batter bakes its full time and is not burnt by the last one's clock.
+TEST(BakeryTray, ATraySlidInTheFrameTheLastOneLeftBakesFromTheStart) {
+    Bakery k;
+    k.build();
+    auto& maker = k.get<_FoodMaker>("/Oven1");
+    k.put("/Oven1/Spot", "BakeryItem7");
+    k.put("/Oven1/Spot", "BakeryItem8");
+    k.d.advance(14.5);
+    ASSERT_TRUE(maker.isCooked);
+    k.d.advance(5);
+    ASSERT_GT(maker.b, 0.4f);
+    k.put("/Tray", "BakeryItem7");
+    k.put("/Tray", "BakeryItem10");
+    k.om("/Oven1/Spot").EmptyList();  // served: home and empty
+    k.tap<BakeryOrderManager>("/Tray");
+    ASSERT_EQ(k.om("/Oven1/Spot").Ingredients.size(), 2u) << "the new tray is in before the oven looks again";
+    k.d.step();
+    EXPECT_FALSE(maker.isCooked);
+    EXPECT_LT(maker.t, 0.01f) << "baking from the start";
+    EXPECT_NEAR(k.timeUntil([&] { return maker.isCooked; }), 14, 0.1);
+    EXPECT_FALSE(maker.isburn);
+    EXPECT_EQ(k.om("/Oven1/Spot").Ingredients.size(), 2u) << "no burnt goods from the last tray's clock";
+}
+
+// No time to bake or to burn: each finishes on the next frame, and the oven's
+// level past its door pictures shows the last of them.
+TEST(BakeryTray, AnOvenWithoutTimesBakesAndBurnsOnTheNextFramesAtItsLastDoorPicture) {
+    eng::LogCapture log;
+    Bakery k;
+    MyConstants::IngredientCount[9] = 4;
+    k.firstOven = {{"totalCookingTime", 0},
+                   {"totalBurningTime", 0},
+                   {"dooropen", {"door", "house"}},
+                   {"doorclose", {"white"}}};
+    k.build();
+    eng::Object* door = eng::createObject("Door", k.d.find("/Oven1"));
+    door->add<eng::SpriteRenderer>();
+    k.get<_FoodMaker>("/Oven1").door = door;
+    k.put("/Oven1/Spot", "BakeryItem7");
+    k.put("/Oven1/Spot", "BakeryItem8");
+    auto& maker = k.get<_FoodMaker>("/Oven1");
+    k.d.step();
+    EXPECT_FALSE(maker.isCooked);
+    EXPECT_EQ(maker.t, 1.f) << "no time to bake: the bake is over at once";
+    k.d.step();
+    EXPECT_TRUE(maker.isCooked) << "baked on the next frame";
+    EXPECT_TRUE(k.om("/Oven1/Spot").isCooked);
+    k.d.step();
+    EXPECT_TRUE(maker.isburn) << "burnt on the frame after";
+    EXPECT_EQ(maker.b, 1.f);
+    EXPECT_EQ(k.om("/Oven1/Spot").Ingredients.size(), 3u) << "the burnt goods join the tin and the batter";
+    k.d.advance(2);  // the lamp's next look at the oven
+    EXPECT_EQ(door->get<eng::SpriteRenderer>()->picture.name, "house") << "the last open door";
+    int errors = 0;
+    for (const auto& line : log.lines()) errors += line.find("/Oven1: content error") != std::string::npos;
+    EXPECT_EQ(errors, 2) << "once for doorclose, once for dooropen";
+}
+
 TEST(BakeryTray, ATinsLevelPastItsPicturesUsesTheLastAndSaysSoOnce) {
     eng::LogCapture log;
     Bakery k;
@@ -217,7 +278,7 @@ TEST(BakeryTray, TheBakerySceneHoldersCollectTheirItemsInTheirGroup) {
     eng::LogCapture log;
     kitchen_tests::WorldLevel l("City4", 1);
     l.load("City4GamePlay");
-    for (const char* path : {"/CakePlates/K1", "/CakePlates/K4", "/CoffeeCups/F1", "/CoffeeCups/F3"}) {
+    for (const char* path : {"/CakePlates/K1", "/CakePlates/K4", "/CoffeeMachine/L0/C1", "/CoffeeMachine/L3/C3", "/RawTrays/R1", "/Ovens/O3/Tray", "/BreadOven/BK4", "/DonutBox/DP1", "/CocoaPot/L3/C3"}) {
         l.put(path, "BakeryItem2");
         fk::OrderManager& holder = l.holder(path);
         ASSERT_EQ(holder.Ingredients.size(), 1u) << path;

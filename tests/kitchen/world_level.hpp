@@ -90,6 +90,7 @@ struct SeatedCustomer {
     fk::_CustomerOrderController* c = nullptr;
     SeatedCustomer(const char* world, const char* scene, int level = 9) : l(world, level) {
         stadiumLessonsSeen(l.d);
+        l.d.engine().prefs().setInt("K_Strawberry", 1);  // the bakery's level-9 lesson has been seen
         l.load(scene);
         l.d.advance(4.0);
         l.gm->customers = {l.gm->CustomersPrefab[1]};

@@ -32,8 +32,10 @@ class EachWorld : public ::testing::TestWithParam<SceneCase> {};
 
 TEST_P(EachWorld, StartUpShowsThePopUpCountsExtraClientsAndPlacesTheStarMarks) {
     WorldLevel l(GetParam().world, 6, 2, 140);
-    // The hot-dog lesson of the Burger Diner's level 6 has been seen: play opens on its schedule.
+    // The lessons of level 6 (the diner's hot dogs, the bakery's chocolate) have
+    // been seen: play opens on its schedule.
     l.d.engine().prefs().setInt("SausageOlive", 1);
+    l.d.engine().prefs().setInt("K_Chocolate", 1);
     l.load(GetParam().scene);
     l.d.step();
     // Level 6 of both tables has 8 entries; the interior adds 2.
@@ -116,6 +118,7 @@ TEST(BurgerStart, TheNonStickGrillShowsOnlyWhenSwitchedOn) {
 TEST(WorldStart, ATutorialThatEndsLaterAddsNoSecondSchedule) {
     for (const char* scene : {"City1GamePlay", "City4GamePlay"}) {
         WorldLevel l(scene == std::string("City1GamePlay") ? "City1" : "City4", 7);
+        l.d.engine().prefs().setInt("K_Butter", 1);  // the bakery's level-7 lesson has been seen
         l.load(scene);
         l.d.advance(4.1);
         ASSERT_TRUE(l.gm->isInvoking("AddCustomer")) << scene;
@@ -267,6 +270,7 @@ class DoubleTap : public ::testing::TestWithParam<BinCase> {};
 TEST_P(DoubleTap, BinsOnlyWithinTheWorldsWindow) {
     const BinCase& c = GetParam();
     WorldLevel l(c.world, 9);
+    l.d.engine().prefs().setInt("K_Strawberry", 1);  // the bakery's level-9 lesson has been seen
     l.load(c.scene);
     l.d.advance(4.1);  // past the start pop-up: no tap counts while it shows
     l.gm->cancelInvoke("AddCustomer");  // nobody to serve

@@ -23,6 +23,7 @@ int levelTip(fk::_CustomerOrderController&, int, float fill) {
 TEST(BakeryLevelScenario, ScheduleWithExtraCustomersAndTips) {
     WorldLevel l("City4", 9, 1);  // level 9: Normal, 10 entries
     fk::MyConstants::TipAmount = 1;
+    l.d.engine().prefs().setInt("K_Strawberry", 1);  // its lesson has been seen
     l.load("City4GamePlay");
     double opened = l.d.engine().time.time;
     l.d.advance(4.0);

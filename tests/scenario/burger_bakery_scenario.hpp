@@ -81,6 +81,7 @@ inline void checkAWaitingCustomerGoesThroughTheBands(
     const char* world, const char* scene, const std::string& plate, int rounds,
     const std::function<int(fk::_CustomerOrderController&, int, float)>& tip) {
     kitchen_tests::WorldLevel l(world, 9);
+    l.d.engine().prefs().setInt("K_Strawberry", 1);  // the bakery's level-9 lesson has been seen
     l.load(scene);
     l.d.advance(4.0);
     eng::Ref<fk::_CustomerOrderController> waiting;  // reads empty once it has gone

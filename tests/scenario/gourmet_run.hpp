@@ -24,7 +24,7 @@ inline WorldRoute gourmetRoute() {
                     "G_Salmon",   "G_Shrimp", "LevelUpPopup", "G_Soup"};
     r.fullLevels = {3, 3, 2, 1, 2, 2, 3, 2, 1, 2, 2, 2, 1, 1, 2, 2, 1, 1, 1, 2, 1, 2, 1, 2, 1, 1, 2};
     // The world status list of a device on which the Gourmet Bistro is bought.
-    r.device = [](const std::filesystem::path& saves) { writeBoughtWorlds(saves, {0, 3}); };
+    r.device = [](WorldRun& run) { writeBoughtWorlds(run.d().saveDir(), {0, 3}); };
     return r;
 }
 

@@ -35,7 +35,7 @@ inline WorldRoute stadiumRoute() {
     r.fullLevels = {3, 3, 2, 1, 3, 2, 2, 2, 3, 2, 1, 2, 2, 2, 1, 1, 2, 2, 1, 1, 1, 1, 2, 1, 1, 1, 1};
     // The stadium opens at experience level 5 for 5000 coins and 15 gems, more
     // than a new player has: the run starts with it bought.
-    r.device = [](const std::filesystem::path& saves) { writeBoughtWorlds(saves, {0, 1}); };
+    r.device = [](WorldRun& run) { writeBoughtWorlds(run.d().saveDir(), {0, 1}); };
     return r;
 }
 

@@ -70,8 +70,11 @@ struct WorldRoute {
     std::function<std::unique_ptr<TapPlayer>(eng::TestDriver&)> player;
     std::vector<std::string> lessonKeys;  // every lesson's preference key
     std::vector<int> fullLevels;          // TotalUpdates of the store's items, in id order
-    // Files the device holds before the first start (a world bought earlier); may be empty.
-    std::function<void(const std::filesystem::path& saves)> device;
+    // Files the device holds before the first start (a world bought earlier, or a
+    // player who can buy it); may be empty.
+    std::function<void(WorldRun&)> device;
+    // What the player does on the world's globe card to enter it (buys it); may be empty.
+    std::function<bool(WorldRun&)> unlock;
 };
 
 // The globe's world status list of a device on which the worlds in `bought`
@@ -96,7 +99,7 @@ public:
         driver_ = std::make_unique<eng::TestDriver>(std::move(options));
         prefs().setInt("showConsent", 1);  // the consent question answered at install
         prefs().setInt("setConsent", 1);
-        if (route.device) route.device(driver_->saveDir());
+        if (route.device) route.device(*this);
     }
     ~WorldRun() {
         driver_.reset();
@@ -145,6 +148,7 @@ public:
         driver_->step(2);
         if (!download()) return false;
         if (!driver_->tap(route.globeSlot)) return fail("no " + route.city + " on the globe");
+        if (route.unlock && !route.unlock(*this)) return fail("could not buy " + route.city + " on its card");
         if (!click("/Canvas/WorldCard/Panel/PlayButton")) return fail("no Play on the world card");
         if (!stepUntil([&] { return scene() == storeScene(); })) return fail("no store screen");
         driver_->step(2);

@@ -53,7 +53,6 @@ void keepForDocs(const Shot& shot, const std::string& name);
 std::filesystem::path freshSaves(const std::string& name);
 // The English texts, as the splash would have loaded them for the run.
 void inEnglish();
-
 // A tap on every behaviour of the object at `path`, `seconds` into the shot.
 void tapAt(float seconds, std::string path);
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "bakery_run.hpp"
 #include "diner_run.hpp"
 #include "stadium_run.hpp"
 #include "gourmet_run.hpp"
@@ -23,6 +24,7 @@ namespace {
 using namespace scenario_tests;
 
 const std::map<std::string, WorldRoute (*)()> Worlds = {
+    {"bakery", bakeryRoute},
     {"burger", burgerRoute},
     {"sports", stadiumRoute},
     {"gourmet", gourmetRoute},
