@@ -4,6 +4,7 @@
 #include "platform/core/types.hpp"
 #include "shell/checkdepedency.hpp"
 #include "shell/consent_script.hpp"
+#include "shell/daily_rewards.hpp"
 #include "shell/main_menu_manager.hpp"
 #include "shell/main_menu_scene_manager.hpp"
 #include "shell/pause.hpp"
@@ -27,6 +28,10 @@ void registerShellTypes() {
     eng::registry().add<Exit>("Exit");
     eng::registry().add<setting>("setting");
     eng::registry().add<EmailUs>("EmailUs");
+    eng::registry().add<DailyRewards>("DailyRewards");
+    eng::registry().add<DailyRewardsInterface>("DailyRewardsInterface");
+    eng::registry().add<DailyRewardUI>("DailyRewardUI");
+    eng::registry().add<IntegrationDailyRewards>("IntegrationDailyRewards");
     registerGlobeTypes();
 }
 
