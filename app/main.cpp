@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
         eng::DriverOptions lessons;
         lessons.contentDir = cfg.contentDir;
         lessons.assetRoots = cfg.assetRoots;
+        lessons.packagesDir = std::filesystem::path(FK_GENERATED_DIR) / "packages";
         lessons.seed = cfg.seed;
         eng::setLogQuiet(true);
         eng::ContentReport lessonReport = fk::checkAllLessons(lessons);

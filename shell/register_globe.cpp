@@ -2,6 +2,7 @@
 #include "shell/register_globe.hpp"
 
 #include "platform/core/types.hpp"
+#include "shell/assets_loading_script.hpp"
 #include "shell/globe_rotation.hpp"
 #include "shell/level_decorations.hpp"
 #include "shell/level_manager.hpp"
@@ -26,6 +27,10 @@ void registerGlobeTypes() {
     r.add<_LevelManager>("_LevelManager");
     r.add<_animtionController>("_animtionController");
     r.add<characterSpriteChange>("characterSpriteChange");
+    r.add<AssetsLoadingScript>("AssetsLoadingScript");
+    r.add<AssetsLoadingScriptBakery, AssetsLoadingScript>("AssetsLoadingScriptBakery");
+    r.add<AssetLoadingScriptSports, AssetsLoadingScript>("AssetLoadingScriptSports");
+    r.add<AssetsLoadingScriptSteak, AssetsLoadingScript>("AssetsLoadingScriptSteak");
 }
 
 }  // namespace fk

@@ -6,8 +6,10 @@
 namespace fk {
 
 struct APPCONSTANTS {
-    // The content server's base URL, ending in "/"; a build setting.
-    static inline std::string SERVER_URL = "http://localhost:8080/fourkitchens/";
+    // The content server's base URL, ending in "/"; a setting (the game's
+    // --server-url option). The default is the folder of packages that the
+    // build writes, so the game needs no content server.
+    static inline std::string SERVER_URL = "file://" FK_GENERATED_DIR "/packages/";
     static constexpr const char* AS_BUNDLE_STRING = "AssetBundles";
     static constexpr const char* AS_BUNDLE_MANIFEST_STRING = "AssetBundleManifest";
     static constexpr const char* AS_BUNDLE_HASH = "AssetBundleHash";

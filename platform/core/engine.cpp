@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "platform/core/content_package.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world2d.hpp"
 #include "platform/storage/atomic_file.hpp"
@@ -160,6 +161,7 @@ Engine::Engine(Backend& backend, EngineConfig config) : backend_(backend), confi
     scenes_ = std::make_unique<SceneManager>(config_.contentDir);
     scenes_->setBackgroundLoadsFollowFrames(backend_.headless());
     if (!config_.saveDir.empty()) std::filesystem::create_directories(config_.saveDir);
+    setPackageCacheFolder(config_.saveDir.empty() ? std::filesystem::path() : config_.saveDir / "PackageCache");
     prefs_ = std::make_unique<Prefs>(config_.saveDir.empty() ? std::filesystem::path() : config_.saveDir / "prefs.json");
     deviceClock_ = std::make_unique<SystemDeviceClock>();
     addAssetKind("picture", "pictures", {".png"});

@@ -451,6 +451,15 @@ SceneManager::SceneManager(std::filesystem::path contentDir) : contentDir_(std::
             logError("scenes/build.json: ", e.what());
         }
     }
+    if (auto packages = readText(contentDir_ / "packages.json")) {
+        try {
+            Json j = parseContentJson(*packages);
+            for (const auto& p : j.at("packages"))
+                for (const auto& n : p.at("scenes")) packaged_.insert(n.get<std::string>());
+        } catch (const std::exception& e) {
+            logError("packages.json: ", e.what());
+        }
+    }
 }
 
 SceneManager::~SceneManager() {
@@ -467,25 +476,35 @@ int SceneManager::buildIndexOf(std::string_view name) const {
 bool SceneManager::sceneExists(std::string_view name) const {
     if (!validSceneName(name)) return false;
     if (extraSources_.count(name)) return true;
+    if (packagedScene(name)) return false;
     return std::filesystem::exists(contentDir_ / "scenes" / (std::string(name) + ".json"));
 }
 
-std::optional<std::string> SceneManager::readSceneText(const std::string& name) const {
+std::optional<std::string> SceneManager::readSceneText(const std::string& name, bool sourceFiles) const {
     if (!validSceneName(name)) return std::nullopt;
-    if (auto it = extraSources_.find(name); it != extraSources_.end()) return it->second;
+    if (auto it = extraSources_.find(name); it != extraSources_.end()) return it->second.back().second;
+    if (packagedScene(name) && !sourceFiles) return std::nullopt;
     return readText(contentDir_ / "scenes" / (name + ".json"));
 }
 
-bool SceneManager::addSceneSource(const std::string& name, std::string jsonText) {
-    if (!validSceneName(name) || std::filesystem::exists(contentDir_ / "scenes" / (name + ".json"))) {
+bool SceneManager::addSceneSource(const std::string& name, std::string jsonText, int owner) {
+    if (!validSceneName(name) ||
+        (!packagedScene(name) && std::filesystem::exists(contentDir_ / "scenes" / (name + ".json")))) {
         logWarning("scene '", name, "' from a package clashes with a built-in scene or is not a valid name; ignored");
         return false;
     }
-    extraSources_[name] = std::move(jsonText);
+    auto& copies = extraSources_[name];
+    std::erase_if(copies, [owner](const auto& copy) { return copy.first == owner; });
+    copies.emplace_back(owner, std::move(jsonText));
     return true;
 }
 
-void SceneManager::removeSceneSource(const std::string& name) { extraSources_.erase(name); }
+void SceneManager::removeSceneSource(const std::string& name, int owner) {
+    auto it = extraSources_.find(name);
+    if (it == extraSources_.end()) return;
+    std::erase_if(it->second, [owner](const auto& copy) { return copy.first == owner; });
+    if (it->second.empty()) extraSources_.erase(it);
+}
 
 std::shared_ptr<const SceneLoad> SceneManager::load(const std::string& name) {
     auto state = std::make_shared<SceneLoad>();
@@ -661,7 +680,7 @@ std::vector<std::string> SceneManager::sceneNames() const { return jsonStems(con
 
 ContentReport SceneManager::checkScene(const std::string& name) {
     ContentReport report;
-    auto text = readSceneText(name);
+    auto text = readSceneText(name, true);
     if (!text) {
         report.errors.push_back("unknown scene '" + name + "'");
         return report;

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,9 +101,17 @@ public:
     std::vector<std::string> sceneNames() const;
 
     // Content added at run time (a downloaded package): scene files by name that
-    // do not shadow built-in names. Returns false for a clash.
-    bool addSceneSource(const std::string& name, std::string jsonText);
-    void removeSceneSource(const std::string& name);
+    // do not shadow built-in names. Returns false for a clash. Several owners may
+    // add the same name; the latest one still there is the one loaded, and each
+    // owner removes only its own copy.
+    bool addSceneSource(const std::string& name, std::string jsonText, int owner = 0);
+    void removeSceneSource(const std::string& name, int owner = 0);
+    // Scenes whose files in content/scenes are delivered in content packages
+    // (content/packages.json): loadable only while a package holding them is
+    // mounted; the content check still reads their files.
+    bool packagedScene(std::string_view name) const { return packaged_.count(name) > 0; }
+    // Expires with the scene manager (for holders that may outlive it).
+    std::weak_ptr<int> lifeToken() const { return alive_; }
 
     // Loads a file into a scene that is not live, reporting every problem (the content check).
     ContentReport checkScene(const std::string& name);
@@ -118,13 +127,15 @@ public:
 
 private:
     struct Pending;
-    std::optional<std::string> readSceneText(const std::string& name) const;
+    std::optional<std::string> readSceneText(const std::string& name, bool sourceFiles = false) const;
     std::unique_ptr<Scene> buildScene(const std::string& name, const Json& doc, ContentReport& report);
     void switchTo(std::unique_ptr<Scene> scene);
 
     std::filesystem::path contentDir_;
     std::vector<std::string> buildList_;
-    std::map<std::string, std::string, std::less<>> extraSources_;
+    std::map<std::string, std::vector<std::pair<int, std::string>>, std::less<>> extraSources_;
+    std::set<std::string, std::less<>> packaged_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> kept_;
     std::unique_ptr<Scene> templates_;

@@ -4,6 +4,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/core/content_package.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world2d.hpp"
 
@@ -44,6 +45,7 @@ TestDriver::TestDriver(DriverOptions options)
         clock_ = clock.get();
         engine_->setDeviceClock(std::move(clock));
     }
+    if (!options_.packagesDir.empty()) mountPackageFolder(engine_->scenes(), options_.packagesDir);
 }
 
 TestDriver::~TestDriver() {

@@ -23,6 +23,9 @@ struct DriverOptions {
     double frameTime = 1.0 / 60.0;
     Vec2 screen{1920, 1080};
     std::optional<DateTime> deviceTime;  // a fixed device clock when set
+    // The packages found here are mounted for the driver's whole life, so that
+    // their scenes load by name without a download (empty: none).
+    std::filesystem::path packagesDir;
 };
 
 class TestDriver {

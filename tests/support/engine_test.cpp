@@ -41,6 +41,7 @@ eng::DriverOptions gameContent() {
     eng::DriverOptions o;
     o.contentDir = FK_SOURCE_CONTENT_DIR;
     o.assetRoots = {FK_GENERATED_DIR};
+    o.packagesDir = std::string(FK_GENERATED_DIR) + "/packages";
     return o;
 }
 
