@@ -8,6 +8,7 @@
 #include "shell/main_menu_manager.hpp"
 #include "shell/main_menu_scene_manager.hpp"
 #include "shell/pause.hpp"
+#include "shell/redeem_code_manager.hpp"
 #include "shell/register_globe.hpp"
 #include "shell/settings_panel.hpp"
 #include "shell/splash_manager.hpp"
@@ -32,6 +33,7 @@ void registerShellTypes() {
     eng::registry().add<DailyRewardsInterface>("DailyRewardsInterface");
     eng::registry().add<DailyRewardUI>("DailyRewardUI");
     eng::registry().add<IntegrationDailyRewards>("IntegrationDailyRewards");
+    eng::registry().add<RedeemCodeManager>("RedeemCodeManager");
     registerGlobeTypes();
 }
 
