@@ -6,6 +6,7 @@
 #include "platform/anim/particles.hpp"
 #include "platform/core/log.hpp"
 #include "platform/storage/prefs.hpp"
+#include "platform/ui/canvas.hpp"
 #include "state/currency_controller.hpp"
 #include "state/progress_ui.hpp"
 #include "state/ui_controller.hpp"
@@ -431,10 +432,16 @@ void DailyRewardsInterface::SnapToReward() {
     DailyRewards* rewards = dailyRewards.get();
     eng::ScrollRect* list = scrollRect.get();
     if (!rewards || !list || !list->content) return;
+    if (tutorialDone())
+        for (eng::Canvas* c : eng::findAll<eng::Canvas>())
+            if (c->isActiveAndEnabled()) c->layout();
     const size_t cards = list->content->object().childCount();
     if (cards == 0) return;
     const size_t at = std::min(static_cast<size_t>(std::max(rewards->lastReward, 0)), cards - 1);
-    list->setNormalizedPosition(eng::Vec2{list->normalizedPosition().x, static_cast<float>(at) / static_cast<float>(cards)});
+    // The cards run from the top down and a vertical position of 1 is the top,
+    // so the card's share of the list is counted from the top.
+    const float share = static_cast<float>(at) / static_cast<float>(cards);
+    list->setNormalizedPosition(eng::Vec2{list->normalizedPosition().x, 1.0f - share});
 }
 
 void DailyRewardsInterface::showPanel(bool shown) {

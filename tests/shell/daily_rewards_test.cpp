@@ -99,6 +99,7 @@ TEST_F(DailyRewardsTest, AClaimPausesShowsTheMessageAndPaysASecondLater) {
     ASSERT_TRUE(fk::DailyRewards::parseRoundTrip(prefs().getString("LastRewardTime"), stored));
     EXPECT_NEAR(static_cast<double>(stored.ticks() - launchTime().ticks()) / 1e7, 0.0, 0.1) << "claimed at once";
     EXPECT_TRUE(driver().find(Cards + std::string("5/Tomorrow"))->activeSelf()) << "tomorrow's card is marked";
+    EXPECT_NEAR(panel().scrollRect->normalizedPosition().y, 1 - 4.0f / 7, 0.01f) << "the list shows the day just claimed";
     EXPECT_EQ(walletCoins(), 1000) << "paid a second later";
 
     driver().advance(1.05);
