@@ -16,6 +16,8 @@
 #include "platform/storage/atomic_file.hpp"
 #include "shell/globe_fixture.hpp"
 #include "shell/redeem_code_manager.hpp"
+#include "shell/state_file_check.hpp"
+#include "state/my_constants.hpp"
 #include "state/currency_controller.hpp"
 #include "state/selection_files_controller.hpp"
 #include "support/test_http_server.hpp"
@@ -123,6 +125,23 @@ TEST_F(StateRestoreScenario, EachKindOfSaveFileIsRestoredWholeAndItsOldStateKept
     for (const auto& entry : fs::directory_iterator(folder_.path()))
         EXPECT_EQ(entry.path().string().find(".corrupt"), std::string::npos)
             << "no owner found the restored file strange: " << entry.path();
+}
+
+TEST_F(StateRestoreScenario, TheFilesTheGameWritesItselfPassTheCheck) {
+    // A Burger store screen (kitchen and decor files) and the globe write every kind.
+    fk::MyConstants::CurrentWorld = "City1";
+    walletAt(3, 1000);
+    open("City1Store");
+    driver().advance(2);
+    ASSERT_TRUE(load(GlobeScene));
+    driver().advance(2);
+    for (const char* file : {"Currency.dat", "GamePlayData.dat", "GamePlayStatus.dat", "Achivements.dat", "Task.dat",
+                             "StoreData.dat", "DovaRureKitchenInteriorStore.dat"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(fs::exists(folder_.path() / file));
+        std::string why;
+        EXPECT_TRUE(fk::StateFileCheck::check(file, saved(file), why)) << why;
+    }
 }
 
 TEST_F(StateRestoreScenario, EveryTimedMessageShowsAfterTheInputClearsForTwoSeconds) {
