@@ -15,6 +15,7 @@
 #include "platform/sound/sdl_mixer.hpp"
 #include "platform/storage/save_care.hpp"
 #include "platform/storage/save_folder.hpp"
+#include "state/app_constants.hpp"
 
 namespace {
 
@@ -59,6 +60,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     fk::registerGameTypes();
+    if (!opts.serverUrl.empty() && !fk::APPCONSTANTS::setServerUrl(opts.serverUrl, error)) {
+        std::cerr << "fourkitchens: " << error << "\n";
+        return 2;
+    }
 
     eng::EngineConfig cfg;
     cfg.contentDir = opts.contentDir.empty() ? std::filesystem::path(FK_CONTENT_DIR) : opts.contentDir;

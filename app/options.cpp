@@ -16,6 +16,8 @@ const char* usage() {
            "  --screenshot FILE.png   write a screenshot of the window and quit (not with --headless)\n"
            "  --screenshot-after N    ... after N seconds (default 2)\n"
            "  --content DIR           content folder\n"
+           "  --server-url URL        content server of the world packages (https; http only on\n"
+           "                          127.0.0.1; default: the packages folder the build writes)\n"
            "  --seed N                seed of the random source\n";
 }
 
@@ -51,6 +53,7 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         else if (a == "--screenshot") { if (!value(text)) return false; o.screenshot = text; }
         else if (a == "--screenshot-after") { if (!number(o.screenshotAfter)) return false; }
         else if (a == "--content") { if (!value(text)) return false; o.contentDir = text; }
+        else if (a == "--server-url") { if (!value(o.serverUrl)) return false; }
         else if (a == "--seed") { if (!number(num)) return false; o.seed = static_cast<uint64_t>(num); }
         else {
             error = "unknown option " + a;

@@ -16,6 +16,7 @@ struct AppOptions {
     std::filesystem::path screenshot;
     double screenshotAfter = 2;  // seconds
     std::filesystem::path contentDir;
+    std::string serverUrl;       // the content server's base address (empty: the build's package folder)
     uint64_t seed = 0;
 };
 

@@ -32,6 +32,10 @@ std::string versionOf(const std::string& table, const std::string& key) {
 
 }  // namespace
 
+std::string AssetsLoadingScript::percentText(float progress) {
+    return std::to_string(static_cast<int>(progress * 100.0f)) + "%";
+}
+
 std::string AssetsLoadingScript::hashKey() const { return std::string(APPCONSTANTS::AS_BUNDLE_HASH) + KEY; }
 int AssetsLoadingScript::downloadedFlag() const { return prefs().getInt(KEY, 0); }
 
@@ -104,10 +108,7 @@ eng::Routine AssetsLoadingScript::LoadDLCFromCache(std::string gp) {
         setStatus("Downloading...");
     }
     if (!eng::plainPackageName(gp)) {
-        eng::logError("world loader ", KEY, ": '", gp, "' is not a package name");
-        setStatus(APPCONSTANTS::NO_INTERNET_CONNECTION_MSG);
-        show(downloadProgressPanel, false);
-        EnableDownloadButton();
+        loadFailed(gp, "is not a package name");
         co_return;
     }
     const std::string storedText = prefs().getString(hashKey(), APPCONSTANTS::AS_BUNDLE_HASH_DEF_VAL);
@@ -181,7 +182,7 @@ eng::Routine AssetsLoadingScript::LoadDLCFromCache(std::string gp) {
         while (!request->finished()) {
             const float p = request->progress();
             if (FillBar) FillBar->fillAmount = p;
-            if (progressTxt) progressTxt->text = std::to_string(static_cast<int>(p * 100.0f)) + "%";
+            if (progressTxt) progressTxt->text = percentText(p);
             if (!eng::networkReachable()) {
                 lost = true;
                 break;
@@ -195,24 +196,13 @@ eng::Routine AssetsLoadingScript::LoadDLCFromCache(std::string gp) {
         else if (!lost)
             error = request->error();
         if (!world) {
-            // 10. Failure.
-            eng::logWarning("world loader ", KEY, ": '", gp, "' not loaded: ", lost ? "the network went away" : error);
-            setStatus(APPCONSTANTS::NO_INTERNET_CONNECTION_MSG);
-            show(downloadProgressPanel, false);
-            EnableDownloadButton();
-            failed(gp);
+            loadFailed(gp, "not loaded: " + (lost ? std::string("the network went away") : error));
             co_return;
         }
-        // 11. Success, with the flag rule; the hash is stored only now.
-        bundleField().reset();
-        bundleField() = std::move(world);
+        // The flag rule; the hash is stored only now that the download worked.
+        loadSucceeded(std::move(world), true);
         prefs().setString(hashKey(), wanted.text());
-        setStatus("");
-        DisableDownloadButton();
-        show(downloadProgressPanel, false);
-        if (!steak) show(play, true);
         if (gp == KEY && downloadedFlag() == 0) prefs().setInt(KEY, 1);
-        loaded(true);
         co_return;
     }
 
@@ -223,20 +213,32 @@ eng::Routine AssetsLoadingScript::LoadDLCFromCache(std::string gp) {
     LoadedWorld world;
     if (cached->package()) world = eng::MountedPackage::mount(eng::engine().scenes(), cached->package(), error);
     if (!world) {
-        eng::logWarning("world loader ", KEY, ": '", gp, "' not in the cache: ", error);
-        setStatus(APPCONSTANTS::NO_INTERNET_CONNECTION_MSG);
-        show(downloadProgressPanel, false);
-        EnableDownloadButton();
-        failed(gp);
+        loadFailed(gp, "not in the cache: " + error);
         co_return;
     }
+    loadSucceeded(std::move(world), false);
+}
+
+// 10. Failure.
+void AssetsLoadingScript::loadFailed(const std::string& gp, const std::string& why) {
+    eng::logWarning("world loader ", KEY, ": '", gp, "' ", why);
+    setStatus(APPCONSTANTS::NO_INTERNET_CONNECTION_MSG);
+    show(downloadProgressPanel, false);
+    EnableDownloadButton();
+    failed(gp);
+}
+
+// 11. Success: the old package goes before the new one is kept.
+void AssetsLoadingScript::loadSucceeded(LoadedWorld world, bool fromDownload) {
+    const bool steak = variant() == Variant::Steak;
     bundleField().reset();
     bundleField() = std::move(world);
-    if (!steak) setStatus("");
+    // The Steak variant keeps its status text after a cache load.
+    if (!steak || fromDownload) setStatus("");
     DisableDownloadButton();
     show(downloadProgressPanel, false);
     if (!steak) show(play, true);
-    loaded(false);
+    loaded(fromDownload);
 }
 
 void AssetsLoadingScript::describe(eng::TypeBuilder<AssetsLoadingScript>& t) {

@@ -59,6 +59,8 @@ public:
     void barset();
     virtual void NewCategoryUnlockCalling() {}
 
+    // The percentage shown for a progress of 0 to 1, truncated toward zero ("99%" for 0.999).
+    static std::string percentText(float progress);
     // The preference keys of this loader.
     std::string hashKey() const;
     int downloadedFlag() const;
@@ -76,6 +78,8 @@ protected:
     virtual void startRule();
 
     void setStatus(const std::string& text);
+    void loadFailed(const std::string& gp, const std::string& why);
+    void loadSucceeded(LoadedWorld world, bool fromDownload);
     eng::Routine LoadDLCFromCache(std::string gp);
 
 private:

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/net/http.hpp"
+
 namespace fk {
 
 struct APPCONSTANTS {
@@ -10,6 +12,19 @@ struct APPCONSTANTS {
     // --server-url option). The default is the folder of packages that the
     // build writes, so the game needs no content server.
     static inline std::string SERVER_URL = "file://" FK_GENERATED_DIR "/packages/";
+    // Sets SERVER_URL (a "/" is added when missing); refuses, leaving it as it
+    // was, an address other than https, plain http on the loopback address or a
+    // local file:// folder.
+    static bool setServerUrl(std::string url, std::string& error) {
+        if (!url.empty() && url.back() != '/') url += '/';
+        std::string why;
+        if (!eng::httpAddressAllowed(url, &why)) {
+            error = "content server address '" + url + "' refused: " + why;
+            return false;
+        }
+        SERVER_URL = url;
+        return true;
+    }
     static constexpr const char* AS_BUNDLE_STRING = "AssetBundles";
     static constexpr const char* AS_BUNDLE_MANIFEST_STRING = "AssetBundleManifest";
     static constexpr const char* AS_BUNDLE_HASH = "AssetBundleHash";

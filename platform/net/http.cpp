@@ -223,6 +223,13 @@ std::shared_ptr<HttpRequest> start(const std::string& url, bool probe, const Htt
 
 }  // namespace
 
+namespace {
+std::atomic<long long> g_defaultStallMs{30000};
+}
+
+std::chrono::milliseconds defaultHttpStall() { return std::chrono::milliseconds(g_defaultStallMs.load()); }
+void setDefaultHttpStall(std::chrono::milliseconds stall) { g_defaultStallMs = stall.count(); }
+
 bool httpAddressAllowed(const std::string& url, std::string* why) {
     auto refuse = [&](const char* reason) {
         if (why) *why = reason;

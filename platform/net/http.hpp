@@ -22,8 +22,12 @@
 
 namespace eng {
 
+// The stall limit of requests made with the default options: 30 s (tests shorten it).
+std::chrono::milliseconds defaultHttpStall();
+void setDefaultHttpStall(std::chrono::milliseconds stall);
+
 struct HttpOptions {
-    std::chrono::milliseconds stall{30000};
+    std::chrono::milliseconds stall = defaultHttpStall();
     std::size_t maxBytes = std::size_t{512} << 20;  // a longer body fails the request
 };
 

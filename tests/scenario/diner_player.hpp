@@ -28,6 +28,7 @@
 #include "kitchen/topping.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/headless/test_driver.hpp"
+#include "world_run.hpp"
 
 namespace scenario_tests {
 
@@ -47,10 +48,9 @@ struct HolderKind {
     std::vector<eng::Object*> holders;  // in use, in the order the stations try them
 };
 
-struct DinerPlayer {
+struct DinerPlayer : TapPlayer {
     eng::TestDriver& d;
-    int taps = 0, binned = 0;
-    std::set<std::string> lessonsShown;  // keys of the lessons met
+    int taps = 0;
 
     explicit DinerPlayer(eng::TestDriver& driver) : d(driver) {}
 
@@ -252,7 +252,7 @@ struct DinerPlayer {
 
     // ---- one move ----
 
-    bool move() {
+    bool move() override {
         fk::_GameManager* g = gm();
         if (!g || g->EndGame) return false;
         // A special customer's introduction waits for its close button.

@@ -1,264 +1,44 @@
-// A new player's whole Burger Diner run, as a person plays it: the game starts
-// at its splash on a fresh device, the main menu's Play, the globe's Burger
-// Diner card, then for every level the kitchen store (upgrades bought only with
-// what the run has earned), the level map's next level and its start pop-up,
-// the level played by taps (DinerPlayer), the result and its Next back to the
-// store screen. A lost level is played again, up to a limit.
+// The Burger Diner's run: its route through the globe and the store, and the
+// player who taps its stations.
 #pragma once
 
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <thread>
-#include <vector>
-
 #include "diner_player.hpp"
-#include "platform/net/reachability.hpp"
-#include "platform/sound/mixer.hpp"
-#include "platform/storage/prefs.hpp"
-#include "platform/ui/controls.hpp"
-#include "state/currency_controller.hpp"
-#include "state/my_constants.hpp"
 #include "state/world_data_managers.hpp"
 #include "stores/world_kitchen_stores.hpp"
+#include "world_run.hpp"
 
 namespace scenario_tests {
 
-struct LevelOutcome {
-    int level = 0;
-    int attempt = 1;  // 1 for the first play
-    int target = 0;
-    int coins = 0;     // the level's coin total (dishes, desserts and tips)
-    int customers = 0;
-    int lost = 0;      // customers who left without being served whole
-    int stars = 0;     // 0: lost
-    int binned = 0;
-    int wallet = 0;    // coins in the wallet after the level
-    std::vector<std::string> bought;  // upgrades bought before it ("Grill 1")
-    std::set<std::string> lessons;    // lessons shown in it
-    bool finished = false;            // the result screen came up
-};
-
-class DinerRun {
-public:
-    static constexpr const char* Map = "/Canvas/City1LevelPopup";
-    static constexpr const char* Store = "/Canvas/City1StorePopup";
-
-    explicit DinerRun(eng::DriverOptions options) {
-        eng::setMixer(nullptr);
-        eng::setReachabilityOverride(true);
-        fk::MyConstants::reset();
-        driver_ = std::make_unique<eng::TestDriver>(std::move(options));
-        prefs().setInt("showConsent", 1);  // the consent question answered at install
-        prefs().setInt("setConsent", 1);
-    }
-    ~DinerRun() {
-        driver_.reset();
-        eng::setReachabilityOverride(std::nullopt);
-        fk::MyConstants::reset();
-    }
-
-    eng::TestDriver& d() { return *driver_; }
-    eng::Prefs& prefs() { return driver_->engine().prefs(); }
-    std::string scene() { return driver_->engine().scenes().activeName(); }
-    std::string error;  // why the run stopped, when it did
-
-    // Frames with a moment of real time for the background loader.
-    bool stepUntil(const std::function<bool()>& condition, int frames = 6000) {
-        for (int i = 0; i < frames; ++i) {
-            if (condition()) return true;
-            driver_->step();
-            if (driver_->engine().scenes().loadPending() || i % 8 == 0)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return condition();
-    }
-    bool click(const std::string& path) {
-        eng::Object* o = driver_->find(path);
-        auto* b = o ? o->get<eng::Button>() : nullptr;
-        if (!b || !o->activeInHierarchy() || !b->isInteractable()) return false;
-        b->click();
-        driver_->step();
-        return true;
-    }
-    bool fail(const std::string& why) {
-        error = why;
-        return false;
-    }
-
-    // From the splash to the Burger Diner's store screen.
-    bool toStoreScreen() {
-        if (!driver_->loadScene("Splash")) return fail("no splash");
-        if (!stepUntil([&] { return scene() == "mainmeny"; })) return fail("the splash never left");
-        driver_->step(2);
-        if (!driver_->tap("/Canvas/PlayButton")) return fail("no Play on the main menu");
-        if (!stepUntil([&] { return scene() == "Selection"; })) return fail("no globe");
-        driver_->step(2);
-        if (!driver_->tap("/Globe/Slot0")) return fail("no Burger Diner on the globe");
-        if (!click("/Canvas/WorldCard/Panel/PlayButton")) return fail("no Play on the world card");
-        if (!stepUntil([&] { return scene() == "City1Store"; })) return fail("no store screen");
-        driver_->step(2);
-        return true;
-    }
-
-    // Buys what the wallet allows, in the order a player would care for them.
-    std::vector<std::string> shop() {
-        std::vector<std::string> bought;
-        auto* store = fk::BurgerStoreManager::_burgerStoreManager.get();
+inline WorldRoute burgerRoute() {
+    WorldRoute r;
+    r.city = "City1";
+    r.globeSlot = "/Globe/Slot0";
+    r.store = [] { return fk::BurgerStoreManager::_burgerStoreManager.get(); };
+    // Positions: plates, grill, patty, cola machine, fryer, bun, cheese, the hot-dog line, the rest.
+    r.shopOrder = {17, 0, 1, 4, 8, 2, 3, 5, 10, 18, 11, 12, 13, 9, 20, 22, 23, 6, 7, 14, 15, 16, 19, 21, 24, 26, 25};
+    r.burnProofKey = fk::BurgerStoreManager::BurnProofKey;
+    // The cupcake stock is refilled (1 gem) once it runs low and the gems are not wanted elsewhere.
+    r.extraShopping = [](WorldRun& run, std::vector<std::string>& bought) {
         auto* wallet = fk::CurrencyController::_currencyController.get();
-        if (!store || !wallet) return bought;
-        // Opens the kitchen store when the screen did not.
-        if (eng::Object* popup = driver_->find(Store); popup && popup->localScale().x < 0.5f) {
-            click("/Canvas/KitchenStoreButton");
-            driver_->advance(0.6);
+        auto* record = fk::DovaRureDataController::_dovaRureDataController.get();
+        if (!wallet || !record || record->CupcakeCount >= 4 || wallet->TotalGems() < 1 ||
+            fk::MyConstants::currentWorldLEevelCount < 10)
+            return;
+        run.click(run.Store + "/TabOther");
+        if (run.click(run.Store + "/Kitchen/Viewport/Content/Buttons/Item16") && run.click(run.Store + "/Detail/Refill")) {
+            run.d().advance(0.6);
+            bought.push_back("cupcakes");
         }
-        const int opened = fk::MyConstants::currentWorldLEevelCount;
-        // Positions: plates, grill, patty, cola machine, fryer, bun, cheese, the hot-dog line, the rest.
-        std::vector<int> order = {17, 0, 1, 4, 8, 2, 3, 5, 10, 18, 11, 12, 13, 9, 20, 22, 23, 6, 7, 14, 15, 16,
-                                  19, 21, 24, 26, 25};
-        for (bool more = true; more;) {
-            more = false;
-            for (int pos : order) {
-                if (pos >= static_cast<int>(store->storeItems.size())) continue;
-                fk::StoreItem& item = store->storeItems[static_cast<size_t>(pos)];
-                const int id = pos + 1;
-                const int level = fk::MyConstants::IngredientCount[id];
-                if (level >= item.TotalUpdates || !item.prefabObj) continue;
-                if (item.prefabObj->UnlockAt > opened) continue;
-                const int cost = item.upgradeCost.at(static_cast<size_t>(level));
-                const int gems = item.RequiredGems.at(static_cast<size_t>(level));
-                if (wallet->TotalCurrency() < cost || wallet->TotalGems() < gems) continue;
-                const std::string items = std::string(Store) + "/Kitchen/Viewport/Content/Buttons/Item";
-                click(std::string(Store) + (item.itemType == fk::StoreItem::ItemType::Food         ? "/TabFood"
-                                            : item.itemType == fk::StoreItem::ItemType::Appliances ? "/TabAppliances"
-                                                                                                    : "/TabOther"));
-                if (!click(items + std::to_string(pos))) continue;
-                if (!click(std::string(Store) + "/Detail/Upgrade")) continue;
-                driver_->advance(0.6);
-                if (fk::MyConstants::IngredientCount[id] == level + 1) {
-                    bought.push_back(std::to_string(id) + ":" + std::to_string(level + 1));
-                    // The burn-proof grill is switched on once bought.
-                    if (item.SequenceUpdateType.at(static_cast<size_t>(level)) == fk::StoreItem::SequenceType::Special &&
-                        prefs().getInt("City1BurnProof", 0) == 0)
-                        click(std::string(Store) + "/Detail/SpecialTag/Switch");
-                    more = true;
-                    break;  // the richest choice first again
-                }
-            }
-        }
-        // The cupcake stock is refilled (1 gem) once it runs low and the gems are not wanted elsewhere.
-        if (auto* record = fk::DovaRureDataController::_dovaRureDataController.get();
-            record && record->CupcakeCount < 4 && wallet->TotalGems() >= 1 && opened >= 10) {
-            click(std::string(Store) + "/TabOther");
-            if (click(std::string(Store) + "/Kitchen/Viewport/Content/Buttons/Item16") &&
-                click(std::string(Store) + "/Detail/Refill")) {
-                driver_->advance(0.6);
-                bought.push_back("cupcakes");
-            }
-        }
-        click(std::string(Store) + "/Close");
-        driver_->advance(0.6);
-        return bought;
-    }
+    };
+    r.player = [](eng::TestDriver& d) { return std::make_unique<DinerPlayer>(d); };
+    r.lessonKeys = {"BurgerCola", "B_Cheese", "B_Fries", "SausageOlive", "B_Lettuce", "B_Tomato", "HotDog", "LevelUpPopup",
+                    "BurnTutorial", "B_Bacon", "CTutorial", "B_Ketchup", "B_Onion", "B_Pickles", "B_Ice"};
+    r.fullLevels = {3, 3, 2, 2, 3, 2, 1, 1, 3, 2, 3, 2, 1, 1, 1, 1, 2, 2, 1, 1, 2, 1, 2, 1, 1, 1, 1};
+    return r;
+}
 
-    // The newest level from the map, to its gameplay scene.
-    bool startNextLevel() {
-        if (!click(std::string(Map) + "/Map/NextButton")) return fail("no Next on the level map");
-        if (!click(std::string(Map) + "/TargetPopup/Panel/PlayButton")) return fail("no Play on the target pop-up");
-        if (!stepUntil([&] { return scene() == "City1GamePlay"; })) return fail("the level did not load");
-        driver_->step(2);
-        return true;
-    }
-
-    // Plays the open level by taps until its result; fills the outcome.
-    bool play(LevelOutcome& out) {
-        const std::string won = "/LevelResult/Canvas/WonPopup";
-        const std::string levelUp = "/LevelResult/Canvas/LevelUpPopup";
-        DinerPlayer player(*driver_);
-        out.level = fk::MyConstants::CurrentLevel;
-        out.target = fk::MyConstants::TargetCoins;
-        const double giveUp = driver_->engine().time.time + 400;
-        while (!driver_->active(won) && driver_->engine().time.time < giveUp) {
-            if (driver_->active(levelUp)) {
-                driver_->advance(1.1);
-                click(levelUp + "/Panel/OkButton");
-                continue;
-            }
-            if (!player.move()) driver_->advance(0.25);
-            driver_->step(3);
-        }
-        fk::_GameManager* g = player.gm();
-        if (!g) return fail("no level controller");
-        out.coins = g->TotalCoin();
-        out.customers = g->noOfCustomer;
-        out.lost = g->noOfCustomer - g->customerServed;
-        out.binned = player.binned;
-        out.lessons = player.lessonsShown;
-        const double r = out.target > 0 ? static_cast<double>(out.coins) / out.target : 0;
-        out.stars = r >= 1.5 ? 3 : r >= 1.25 ? 2 : r >= 1 ? 1 : 0;
-        out.finished = driver_->active(won);
-        if (!out.finished) return fail("level " + std::to_string(out.level) + " never reached its result");
-        // The counters of the result run up; a level-up pop-up may still want its OK.
-        for (int i = 0; i < 80 && !nextUsable(); ++i) {
-            if (driver_->active(levelUp)) click(levelUp + "/Panel/OkButton");
-            driver_->advance(0.25);
-        }
-        return true;
-    }
-
-    bool nextUsable() {
-        eng::Object* next = driver_->find("/LevelResult/Canvas/WonPopup/NextButton");
-        auto* b = next ? next->get<eng::Button>() : nullptr;
-        return b && next->activeInHierarchy() && b->isInteractable();
-    }
-
-    bool backToStore() {
-        if (!click("/LevelResult/Canvas/WonPopup/NextButton")) {
-            eng::Object* next = driver_->find("/LevelResult/Canvas/WonPopup/NextButton");
-            auto* b = next ? next->get<eng::Button>() : nullptr;
-            return fail(std::string("no Next on the result (") + (next && next->activeInHierarchy() ? "shown" : "hidden") +
-                        (b && b->isInteractable() ? ", usable" : ", not usable") + ", time scale " +
-                        std::to_string(driver_->engine().time.timeScale) + ")");
-        }
-        if (!stepUntil([&] { return scene() == "City1Store"; })) return fail("the store screen did not load");
-        driver_->step(2);
-        return true;
-    }
-
-    // Levels 1 to `last` in order; a lost level is played again up to `tries` times.
-    std::vector<LevelOutcome> run(int last, int tries = 3,
-                                  const std::function<void(const LevelOutcome&)>& each = {}) {
-        std::vector<LevelOutcome> outcomes;
-        if (!toStoreScreen()) return outcomes;
-        for (int level = 1; level <= last; ++level) {
-            for (int attempt = 1; attempt <= tries; ++attempt) {
-                LevelOutcome out;
-                out.attempt = attempt;
-                out.bought = shop();
-                if (!startNextLevel()) return outcomes;
-                if (fk::MyConstants::CurrentLevel != level) {
-                    fail("the map offered level " + std::to_string(fk::MyConstants::CurrentLevel));
-                    return outcomes;
-                }
-                const bool played = play(out);
-                if (auto* wallet = fk::CurrencyController::_currencyController.get()) out.wallet = wallet->TotalCurrency();
-                outcomes.push_back(out);
-                if (each) each(out);
-                if (!played || !backToStore()) return outcomes;
-                if (out.stars > 0) break;
-            }
-            if (outcomes.back().stars == 0) {
-                fail("level " + std::to_string(level) + " lost " + std::to_string(tries) + " times");
-                return outcomes;
-            }
-        }
-        return outcomes;
-    }
-
-private:
-    std::unique_ptr<eng::TestDriver> driver_;
+struct DinerRun : WorldRun {
+    explicit DinerRun(eng::DriverOptions options) : WorldRun(burgerRoute(), std::move(options)) {}
 };
 
 }  // namespace scenario_tests

@@ -57,6 +57,8 @@ TEST_F(FullResetScenario, FromTheGlobeToAFirstRun) {
     ASSERT_TRUE(driver().tap("/Canvas/PlayButton"));
     ASSERT_TRUE(stepUntil([this] { return activeScene() == "Selection"; }));
     driver().step(2);
+    // The Sports world, marked as downloaded, loads its package when the globe starts.
+    ASSERT_TRUE(stepUntil([this] { return active("/Canvas/Downloads/SportsDownload/Play"); }));
     EXPECT_FALSE(active("/Canvas/Tutorial/Step1")) << "a player well past the first run";
 
     ASSERT_TRUE(driver().tap("/Canvas/Buttons/SettingsButton"));
