@@ -33,6 +33,7 @@ LinkSettings LinkSettings::load() {
     take("MakerPage", out.MakerPage);
     take("PrivacyPage", out.PrivacyPage);
     take("SupportMail", out.SupportMail);
+    take("StateServer", out.StateServer);
     return out;
 }
 

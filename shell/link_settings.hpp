@@ -1,9 +1,9 @@
 // The addresses the game opens: its store page, the maker's store page, the
-// privacy page and the support mail address. They are settings of the build,
-// not content: each is empty unless the file "LinkSettings.json" in the save
-// folder names it, e.g.
+// privacy page and the support mail address, and the state server that saved
+// states are restored from. They are settings of the build, not content: each
+// is empty unless the file "LinkSettings.json" in the save folder names it, e.g.
 //   { "StorePage": "https://...", "MakerPage": "https://...", "PrivacyPage": "https://...",
-//     "SupportMail": "support@example.com" }
+//     "SupportMail": "support@example.com", "StateServer": "https://.../" }
 #pragma once
 
 #include <string>
@@ -20,6 +20,7 @@ struct LinkSettings {
     std::string MakerPage;
     std::string PrivacyPage;
     std::string SupportMail;
+    std::string StateServer;  // base address, ending in "/"
 
     // Read afresh at every call; a missing file gives empty addresses.
     static LinkSettings load();

@@ -4,9 +4,11 @@
 #include "platform/core/types.hpp"
 #include "shell/checkdepedency.hpp"
 #include "shell/consent_script.hpp"
+#include "shell/daily_rewards.hpp"
 #include "shell/main_menu_manager.hpp"
 #include "shell/main_menu_scene_manager.hpp"
 #include "shell/pause.hpp"
+#include "shell/redeem_code_manager.hpp"
 #include "shell/register_globe.hpp"
 #include "shell/settings_panel.hpp"
 #include "shell/splash_manager.hpp"
@@ -27,6 +29,11 @@ void registerShellTypes() {
     eng::registry().add<Exit>("Exit");
     eng::registry().add<setting>("setting");
     eng::registry().add<EmailUs>("EmailUs");
+    eng::registry().add<DailyRewards>("DailyRewards");
+    eng::registry().add<DailyRewardsInterface>("DailyRewardsInterface");
+    eng::registry().add<DailyRewardUI>("DailyRewardUI");
+    eng::registry().add<IntegrationDailyRewards>("IntegrationDailyRewards");
+    eng::registry().add<RedeemCodeManager>("RedeemCodeManager");
     registerGlobeTypes();
 }
 

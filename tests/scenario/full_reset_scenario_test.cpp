@@ -46,6 +46,7 @@ TEST_F(FullResetScenario, FromTheGlobeToAFirstRun) {
     for (const auto& f : fs::directory_iterator(Fixture)) fs::copy_file(f.path(), folder_.path() / f.path().filename());
     toMenu([](eng::Prefs& p) {
         answered(p);
+        claimedToday(p);
         p.setInt("FirstTimeGameStart", 1);
         p.setInt("SelectionTutorialDone", 1);
         p.setInt("StoreTutorial", 1);

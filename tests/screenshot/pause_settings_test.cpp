@@ -86,8 +86,31 @@ TEST(PauseSettingsScreenshot, TheGlobeSettingsPopUp) {
         inEnglish();
         findPath("/Canvas/SettingPopup")->setActive(true);
         const std::string p = "/Canvas/SettingPopup/Panel/";
-        for (const char* c : {"SoundSlider", "MusicSlider", "Languages", "ResetButton", "CloseButton"})
+        for (const char* c : {"SoundSlider", "MusicSlider", "Languages", "Restore/Caption", "Restore/Code",
+                              "Restore/Submit", "Restore/Status", "ResetButton", "CloseButton"})
             controls.emplace_back(c, screenRect(p + c));
+    };
+    Shot shot = runScene(r);
+    if (shot.skipped) GTEST_SKIP() << shot.error;
+    ASSERT_TRUE(shot.error.empty()) << shot.error;
+    expectLaidOut(controls, r);
+}
+
+TEST(PauseSettingsScreenshot, TheDailyRewardPanel) {
+    testing_support::registerTestTypes();
+    std::vector<std::pair<std::string, Rect>> controls;
+    ShotRequest r;
+    r.content = testing_support::gameContent();
+    r.content.saveDir = freshSaves("daily_reward");
+    r.scene = "Selection";
+    r.png = "daily_reward.png";
+    r.seconds = 0.5;
+    r.prepare = [&](Engine& e) {
+        inEnglish();
+        eng::instantiate(*e.scenes().templateRoot("DailyRewards"))->setName("DailyRewards");
+        findPath("/DailyRewards/Panel")->setActive(true);
+        const std::string p = "/DailyRewards/Panel/Window/";
+        for (const char* c : {"Title", "Message", "List", "TimeDue", "Close"}) controls.emplace_back(c, screenRect(p + c));
     };
     Shot shot = runScene(r);
     if (shot.skipped) GTEST_SKIP() << shot.error;

@@ -46,6 +46,7 @@ protected:
         const int xp = xp_;
         launch([tutorialDone, xp](eng::Prefs& p) {
             answered(p);
+            claimedToday(p);
             p.setInt("SelectionTutorialDone", tutorialDone);
             p.setInt("TotalXp", xp);
         });

@@ -293,6 +293,7 @@ TEST_F(GlobeScreen, EveryEntryPaysTheStoredRewardAndRewritesTheWallet) {
     walletAt(1, 100);
     launch([](eng::Prefs& p) {
         answered(p);
+        claimedToday(p);
         p.setInt("SelectionTutorialDone", 1);
         p.setInt("Rewardd", 30);
     });
@@ -323,6 +324,7 @@ TEST_F(GlobeScreen, TheCasinoButtonShowsFromExperienceLevelFour) {
 TEST_F(GlobeScreen, EnteringAWorldLoadsItsTasksAndItsScreenThroughTheOverlay) {
     toMenu([](eng::Prefs& p) {
         answered(p);
+        claimedToday(p);
         p.setInt("SelectionTutorialDone", 1);
     });
     ASSERT_TRUE(driver().tap("/Canvas/PlayButton"));

@@ -37,6 +37,7 @@ protected:
     void toStore() {
         toMenu([](eng::Prefs& p) {
             answered(p);
+            claimedToday(p);
             p.setInt("SelectionTutorialDone", 1);
             p.setInt("StoreTutorial", 1);
         });
@@ -80,6 +81,7 @@ TEST_F(BackKey, InTheMainMenuOpensTheExitPopUpWhichNoClosesAndYesQuits) {
 TEST_F(BackKey, OnTheGlobeReturnsToTheMainMenu) {
     toMenu([](eng::Prefs& p) {
         answered(p);
+        claimedToday(p);
         p.setInt("SelectionTutorialDone", 1);
     });
     ASSERT_TRUE(load("Selection"));

@@ -20,6 +20,7 @@
 #include "platform/net/url_opener.hpp"
 #include "platform/sound/mixer.hpp"
 #include "platform/storage/prefs.hpp"
+#include "shell/daily_rewards.hpp"
 #include "state/ads_manager.hpp"
 #include "state/state_test_support.hpp"
 
@@ -62,6 +63,13 @@ protected:
     static void answered(eng::Prefs& p) {
         p.setInt("showConsent", 1);
         p.setInt("setConsent", 1);
+    }
+    // Today's login reward already claimed (at the launch's device time), so
+    // the reward panel stays away from screens a test is about.
+    static void claimedToday(eng::Prefs& p) {
+        const eng::DateTime launch = state_tests::savedIn({}).deviceTime.value();
+        p.setString("LastRewardTime", fk::DailyRewards::formatRoundTrip(launch));
+        p.setInt("LastReward", 1);
     }
     // Reaches the main menu the way a launch does, through the splash.
     void toMenu(const std::function<void(eng::Prefs&)>& before = answered) {

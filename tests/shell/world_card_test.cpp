@@ -198,6 +198,7 @@ TEST_F(WorldCard, TheOwnedCardShowsTheRecordAndItsChestPaysHalfTheEarnings) {
               "NoOfTaskCompleted=\"15\" TotalUpdates=\"23\" PrevDayEarning=\"7\" TotalCustomersServed=\"42\"/></Burger></item>");
     launch([](eng::Prefs& p) {
         answered(p);
+        claimedToday(p);
         p.setInt("SelectionTutorialDone", 1);
         p.setInt("ChestFirstBurger", 1);
         p.setString("ChestTimerBurger", "1");  // started long ago: the chest is ready
