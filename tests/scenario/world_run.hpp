@@ -143,6 +143,11 @@ public:
         if (!driver_->loadScene("Splash")) return fail("no splash");
         if (!stepUntil([&] { return scene() == "mainmeny"; })) return fail("the splash never left");
         driver_->step(2);
+        // The day's login reward, when it shows, is taken and its panel closed.
+        for (int i = 0; i < 300 && driver_->active("/DailyRewards/Panel"); ++i) {
+            click("/DailyRewards/Panel/Window/Close");
+            driver_->advance(0.1);
+        }
         if (!driver_->tap("/Canvas/PlayButton")) return fail("no Play on the main menu");
         if (!stepUntil([&] { return scene() == "Selection"; })) return fail("no globe");
         driver_->step(2);
