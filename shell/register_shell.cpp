@@ -27,6 +27,7 @@ void registerShellTypes() {
     eng::registry().add<Exit>("Exit");
     eng::registry().add<setting>("setting");
     eng::registry().add<EmailUs>("EmailUs");
+    eng::registry().add<DropDownWorkAround>("DropDownWorkAround");
     registerGlobeTypes();
 }
 

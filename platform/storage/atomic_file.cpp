@@ -13,6 +13,7 @@
 #include <ctime>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -92,6 +93,7 @@ public:
     // `replaced`, when not empty, holds the file's old bytes, removed once the
     // new ones are synced.
     void queue(const fs::path& file, fs::path replaced) {
+        adoptAfterFork();
         reportFailures();
         if (!thread_ || owner_ != ::getpid()) {
             std::lock_guard lock(mutex_);
@@ -107,6 +109,7 @@ public:
     // Saves come from the game thread, the one that waits here, so the queue
     // only shrinks while it waits.
     void waitUntilSynced() {
+        adoptAfterFork();
         {
             std::unique_lock lock(mutex_);
             takeHanded();
@@ -123,6 +126,7 @@ public:
     }
 
     size_t pending() {
+        adoptAfterFork();
         std::lock_guard lock(mutex_);
         takeHanded();
         return waiting_.size() + (busy_ ? 1 : 0);
@@ -167,8 +171,20 @@ private:
         for (const std::string& f : failures) logWarning(f);
     }
 
-    // A forked child has no copy of the parent's thread: it starts its own (the
+    // A forked child has no copy of the parent's thread, and the parent's lock
+    // and conditions may have been held or waited on by it at the fork: the
+    // child takes fresh ones, and starts its own thread when it saves (the
     // parent's handle is left alone, it belongs to the parent).
+    void adoptAfterFork() {
+        if (!thread_ || owner_ == ::getpid()) return;
+        new (&mutex_) std::mutex;
+        new (&wake_) std::condition_variable;
+        new (&idle_) std::condition_variable;
+        busy_ = false;
+        urgent_ = false;
+        thread_ = nullptr;
+    }
+
     void startThread() {
         if (thread_ && owner_ == ::getpid()) return;
         busy_ = false;
