@@ -5,9 +5,9 @@
 // in Expand mode it takes the smaller ratio, so that the whole reference area
 // stays inside the window and the canvas grows the other way.
 // Canvases draw in the order of their sorting layer (the table that sprites
-// use), then of their sortingOrder (equal: the one enabled later on top), all
-// over the world; inside a canvas the hierarchy is the draw order, later
-// siblings on top.
+// use), then of their sortingOrder (equal: the one enabled later on top); those
+// of the "Default" layer and above draw over the world. Inside a canvas the
+// hierarchy is the draw order, later siblings on top.
 #pragma once
 
 #include <functional>
