@@ -2,6 +2,9 @@
 // (every seat taken, every grill and sausage slot cooking), and a whole
 // 180-second level played by a scripted player at the grill.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <chrono>
@@ -229,22 +232,45 @@ void BM_Simulated180sBurgerLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_Simulated180sBurgerLevel)->Unit(benchmark::kMillisecond);
 
-// The same level frame by frame with the saves on the machine's disk (the
-// temporary folder is on it here): the slowest single frame, since a save
-// waiting for the disk would show there.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Times this thread was taken off its core by the scheduler (not by waiting).
+long preemptions() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nivcsw;
+}
+
+// The same level frame by frame with the saves on the machine's disk (run it
+// with TMPDIR on a real disk; tmpfs hides the waits): the slowest single
+// frame, since a save waiting for the disk would show there. On a shared
+// machine the slowest frame is often one that the scheduler gave another
+// process's thread; so also the slowest of the frames that kept their core
+// throughout, and the most CPU that a frame took.
 void BM_Simulated180sBurgerLevelWorstFrame(benchmark::State& state) {
     eng::TestDriver d(options());
-    double worst = 0, total = 0;
-    int frames = 0;
+    double worst = 0, worstKept = 0, worstCpu = 0, total = 0;
+    int frames = 0, preempted = 0;
     for (auto _ : state) {
         fk::_GameManager* level = startLevelUntimed(d, state);
         if (!level) return;
         auto& gm = *level;
         while (!gm.EndGame) {
             for (int i = 0; i < 30 && !gm.EndGame; ++i) {
+                const long p0 = preemptions();
+                const double c0 = threadCpuMs();
                 auto t0 = std::chrono::steady_clock::now();
                 d.step();
                 double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                worstCpu = std::max(worstCpu, threadCpuMs() - c0);
+                if (preemptions() == p0)
+                    worstKept = std::max(worstKept, ms);
+                else
+                    ++preempted;
                 worst = std::max(worst, ms);
                 total += ms;
                 ++frames;
@@ -253,6 +279,9 @@ void BM_Simulated180sBurgerLevelWorstFrame(benchmark::State& state) {
         }
     }
     state.counters["worst_frame_ms"] = worst;
+    state.counters["worst_kept_ms"] = worstKept;
+    state.counters["worst_cpu_ms"] = worstCpu;
+    state.counters["preempted"] = preempted;
     state.counters["mean_frame_ms"] = frames ? total / frames : 0;
     fk::MyConstants::reset();
 }

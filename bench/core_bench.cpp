@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "game_register.hpp"
 #include "platform/core/log.hpp"
@@ -65,5 +67,48 @@ void BM_WriteSaveDocument(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_WriteSaveDocument)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// A camera and `count` objects that never change, in the view: empty, or each
+// with a picture.
+std::string staticScene(int count, bool pictures) {
+    nlohmann::json objects = nlohmann::json::array();
+    objects.push_back({{"name", "Main Camera"}, {"position", {0, 0, -10}},
+                       {"components", {{{"type", "Camera"}, {"orthographicSize", 5}}}}});
+    for (int i = 0; i < count; ++i) {
+        nlohmann::json o{{"name", "S" + std::to_string(i)},
+                         {"position", {-8.0 + (i % 40) * 0.4, -4.5 + (i / 40 % 25) * 0.36, 0}}};
+        if (pictures) o["components"] = {{{"type", "SpriteRenderer"}, {"sprite", "coin"}, {"size", {0.3, 0.3}}}};
+        objects.push_back(o);
+    }
+    return nlohmann::json{{"objects", objects}}.dump();
+}
+
+// The headless frame (no draw list) of a scene of N static objects, empty or
+// with pictures: flat in N when a static object costs nothing per frame.
+void BM_FrameWithStaticObjects(benchmark::State& state) {
+    fk::registerGameTypes();
+    eng::setLogQuiet(true);
+    eng::DriverOptions o;
+    o.contentDir = FK_CONTENT_DIR;
+    o.assetRoots = {FK_GENERATED_DIR};
+    eng::TestDriver d(o);
+    const int count = static_cast<int>(state.range(0));
+    d.engine().scenes().addSceneSource("BenchStatic", staticScene(count, state.range(1) != 0));
+    if (!d.loadScene("BenchStatic")) {
+        state.SkipWithError("the scene did not load");
+        return;
+    }
+    d.step(10);
+    for (auto _ : state) d.step();
+    state.counters["objects"] = count;
+}
+BENCHMARK(BM_FrameWithStaticObjects)
+    ->ArgsProduct({{0, 100, 1000, 4000}, {0, 1}})
+    ->ArgNames({"objects", "pictures"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

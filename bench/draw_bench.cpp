@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "game_register.hpp"
 #include "platform/core/log.hpp"
@@ -46,16 +47,22 @@ std::string spriteScene(int count) {
     return nlohmann::json{{"objects", objects}}.dump();
 }
 
-// 60 labels drawn the way a UI text draws: one batch per text, a quad per glyph.
+// 60 labels drawn the way a UI text draws: laid out once (a text is laid out
+// again only when it changes), then one batch per text, a quad per glyph.
 class TextLabels final : public eng::DrawSource {
 public:
     int drawLayer() const override { return 100; }
     void draw(eng::Engine&, eng::DrawList& out) override {
-        eng::TextStyle style;
-        style.size = 24;
+        if (images_.empty()) {
+            eng::TextStyle style;
+            style.size = 24;
+            for (int i = 0; i < kTexts; ++i) {
+                std::string text = i % 10 == 9 ? "مرحبا " + std::to_string(i) : "Table " + std::to_string(i) + ": 2 burgers";
+                images_.push_back(eng::renderText(text, style, {240, 40}));
+            }
+        }
         for (int i = 0; i < kTexts; ++i) {
-            std::string text = i % 10 == 9 ? "مرحبا " + std::to_string(i) : "Table " + std::to_string(i) + ": 2 burgers";
-            eng::TextImage img = eng::renderText(text, style, {240, 40});
+            const eng::TextImage& img = images_[static_cast<size_t>(i)];
             eng::Vec2 at{static_cast<float>(20 + (i % 5) * 250), static_cast<float>(20 + (i / 5) * 55)};
             eng::DrawBatch b;
             b.texture.bitmap = img.atlas;
@@ -75,6 +82,9 @@ public:
             out.add(std::move(b));
         }
     }
+
+private:
+    std::vector<eng::TextImage> images_;
 };
 
 // An engine on the real content running the sprite scene on the given backend.

@@ -34,6 +34,7 @@ void registerShellTypes() {
     eng::registry().add<DailyRewardUI>("DailyRewardUI");
     eng::registry().add<IntegrationDailyRewards>("IntegrationDailyRewards");
     eng::registry().add<RedeemCodeManager>("RedeemCodeManager");
+    eng::registry().add<DropDownWorkAround>("DropDownWorkAround");
     registerGlobeTypes();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/net/device_report.hpp"
 #include "platform/net/url_opener.hpp"
 #include "platform/storage/prefs.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "shell/link_settings.hpp"
 #include "state/sound_controller.hpp"
@@ -155,6 +156,14 @@ void EmailUs::describe(eng::TypeBuilder<EmailUs>& t) {
     t.field("inputF", &EmailUs::inputF);
     t.method("SendEmail", &EmailUs::SendEmail);
     t.method("DropDownValueChanged", &EmailUs::DropDownValueChanged);
+}
+
+void DropDownWorkAround::awake() {
+    if (auto* canvas = object().get<eng::Canvas>()) canvas->sortingLayer = _SortingLayerName;
+}
+
+void DropDownWorkAround::describe(eng::TypeBuilder<DropDownWorkAround>& t) {
+    t.field("_SortingLayerName", &DropDownWorkAround::_SortingLayerName);
 }
 
 }  // namespace fk

@@ -61,4 +61,14 @@ private:
     std::string chosenTopic() const;
 };
 
+// Puts the canvas of its object (the support form's, which holds the topic
+// drop-down and its open list) on a sorting layer when it wakes.
+class DropDownWorkAround : public eng::Behaviour {
+public:
+    std::string _SortingLayerName = "Default";
+
+    void awake() override;
+    static void describe(eng::TypeBuilder<DropDownWorkAround>& t);
+};
+
 }  // namespace fk

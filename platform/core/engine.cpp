@@ -198,6 +198,8 @@ Engine::~Engine() {
 
 void Engine::addAssetKind(const std::string& kind, std::string folder, std::vector<std::string> extensions) {
     assetKinds_[kind] = AssetKind{std::move(folder), std::move(extensions)};
+    std::lock_guard lock(assetPathsMutex_);
+    assetPaths_.clear();
 }
 
 bool Engine::assetKindKnown(const std::string& kind) const { return assetKinds_.count(kind) != 0; }
@@ -205,16 +207,28 @@ bool Engine::assetKindKnown(const std::string& kind) const { return assetKinds_.
 std::filesystem::path Engine::assetPath(const std::string& kind, const std::string& name) const {
     auto it = assetKinds_.find(kind);
     if (it == assetKinds_.end() || name.empty() || name.find("..") != std::string::npos || name.front() == '/') return {};
+    std::pair<std::string, std::string> key{kind, name};
+    {
+        std::lock_guard lock(assetPathsMutex_);
+        if (auto found = assetPaths_.find(key); found != assetPaths_.end()) return found->second;
+    }
     std::vector<std::filesystem::path> roots{config_.contentDir};
     roots.insert(roots.end(), config_.assetRoots.begin(), config_.assetRoots.end());
     for (const auto& root : roots) {
         std::filesystem::path base = root / it->second.folder / name;
         std::error_code ec;
-        if (base.has_extension() && std::filesystem::is_regular_file(base, ec)) return base;
-        for (const auto& ext : it->second.extensions) {
+        std::filesystem::path found;
+        if (base.has_extension() && std::filesystem::is_regular_file(base, ec)) found = base;
+        for (size_t i = 0; found.empty() && i < it->second.extensions.size(); ++i) {
             std::filesystem::path p = base;
-            p += ext;
-            if (std::filesystem::is_regular_file(p, ec)) return p;
+            p += it->second.extensions[i];
+            if (std::filesystem::is_regular_file(p, ec)) found = p;
+        }
+        if (!found.empty()) {
+            // Only what exists is kept: an asset missing now may be there later.
+            std::lock_guard lock(assetPathsMutex_);
+            assetPaths_.emplace(std::move(key), found);
+            return found;
         }
     }
     return {};

@@ -247,6 +247,10 @@ private:
     std::unique_ptr<DeviceClock> deviceClock_;
     struct AssetKind { std::string folder; std::vector<std::string> extensions; };
     std::map<std::string, AssetKind, std::less<>> assetKinds_;
+    // Paths found so far, by kind and name: a customer's sounds and animations
+    // are looked up at each spawn, and the disk need not be asked again.
+    mutable std::mutex assetPathsMutex_;
+    mutable std::map<std::pair<std::string, std::string>, std::filesystem::path, std::less<>> assetPaths_;
     bool quitRequested_ = false;
 
     std::vector<InputEvent> events_;

@@ -13,7 +13,9 @@
 #include <ctime>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/core/log.hpp"
@@ -69,7 +71,10 @@ bool renameNoReplace(const fs::path& from, const fs::path& to, int& err) {
 
 // Syncs renamed files and their folders on a thread of its own, so that a save
 // costs the game thread only the write and the rename. Files wait in arrival
-// order; a file written again before its sync is synced once.
+// order; a file written again before its sync is synced once. The game thread
+// never waits for the syncer while saving: a save is handed over through a
+// lock-free list (a syncer taken off its core while holding a lock would
+// otherwise hold the frame up for a whole time slice of the scheduler).
 class DiskSyncer {
 public:
     ~DiskSyncer() {
@@ -82,51 +87,104 @@ public:
             thread_->join();
             delete thread_;
         }
+        deleteList(incoming_.exchange(nullptr));
     }
 
-    void queue(const fs::path& file) {
+    // `replaced`, when not empty, holds the file's old bytes, removed once the
+    // new ones are synced.
+    void queue(const fs::path& file, fs::path replaced) {
+        adoptAfterFork();
         reportFailures();
-        {
+        if (!thread_ || owner_ != ::getpid()) {
             std::lock_guard lock(mutex_);
-            if (std::find(waiting_.begin(), waiting_.end(), file) == waiting_.end()) waiting_.push_back(file);
-            ++writes_;
             startThread();
         }
-        wake_.notify_all();
+        auto* node = new Handed{file, std::move(replaced), incoming_.load(std::memory_order_relaxed)};
+        while (!incoming_.compare_exchange_weak(node->next, node, std::memory_order_release, std::memory_order_relaxed)) {
+        }
+        writes_.fetch_add(1, std::memory_order_relaxed);
+        wake_.notify_all();  // a wake-up lost to a race costs the syncer one poll
     }
 
     // Saves come from the game thread, the one that waits here, so the queue
     // only shrinks while it waits.
     void waitUntilSynced() {
+        adoptAfterFork();
         {
             std::unique_lock lock(mutex_);
+            takeHanded();
             if (!waiting_.empty()) startThread();
             urgent_ = true;
             wake_.notify_all();
-            idle_.wait(lock, [&] { return waiting_.empty() && !busy_; });
+            idle_.wait(lock, [&] {
+                takeHanded();
+                return waiting_.empty() && !busy_;
+            });
             urgent_ = false;
         }
         reportFailures();
     }
 
     size_t pending() {
+        adoptAfterFork();
         std::lock_guard lock(mutex_);
+        takeHanded();
         return waiting_.size() + (busy_ ? 1 : 0);
     }
 
 private:
-    // The log belongs to the game thread: the syncer's failures wait for it there.
+    struct Handed {
+        fs::path file, replaced;
+        Handed* next;
+    };
+
+    static void deleteList(Handed* h) {
+        while (h) delete std::exchange(h, h->next);
+    }
+
+    // Moves the handed-over saves into the queue, oldest first (under mutex_).
+    void takeHanded() {
+        Handed* list = incoming_.exchange(nullptr, std::memory_order_acquire);
+        Handed* oldestFirst = nullptr;
+        while (list) {
+            Handed* next = list->next;
+            list->next = oldestFirst;
+            oldestFirst = list;
+            list = next;
+        }
+        for (Handed* h = oldestFirst; h;) {
+            if (std::find(waiting_.begin(), waiting_.end(), h->file) == waiting_.end()) waiting_.push_back(h->file);
+            if (!h->replaced.empty()) replaced_.push_back(std::move(h->replaced));
+            delete std::exchange(h, h->next);
+        }
+    }
+
+    // The log belongs to the game thread: the syncer's failures wait for it
+    // there (and for the next save when the syncer holds the lock just now).
     void reportFailures() {
         std::vector<std::string> failures;
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_, std::try_to_lock);
+            if (!lock.owns_lock()) return;
             failures.swap(failures_);
         }
         for (const std::string& f : failures) logWarning(f);
     }
 
-    // A forked child has no copy of the parent's thread: it starts its own (the
+    // A forked child has no copy of the parent's thread, and the parent's lock
+    // and conditions may have been held or waited on by it at the fork: the
+    // child takes fresh ones, and starts its own thread when it saves (the
     // parent's handle is left alone, it belongs to the parent).
+    void adoptAfterFork() {
+        if (!thread_ || owner_ == ::getpid()) return;
+        new (&mutex_) std::mutex;
+        new (&wake_) std::condition_variable;
+        new (&idle_) std::condition_variable;
+        busy_ = false;
+        urgent_ = false;
+        thread_ = nullptr;
+    }
+
     void startThread() {
         if (thread_ && owner_ == ::getpid()) return;
         busy_ = false;
@@ -135,21 +193,42 @@ private:
     }
 
     void run() {
+        using namespace std::chrono_literals;
         std::unique_lock lock(mutex_);
         bool inBurst = false;  // the files waiting now were let settle already
         for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
-            if (waiting_.empty()) return;  // stopping, nothing left
+            wake_.wait_for(lock, 100ms, [&] {
+                return stopping_ || !waiting_.empty() || incoming_.load(std::memory_order_relaxed);
+            });
+            takeHanded();
+            if (waiting_.empty()) {
+                if (stopping_) return;
+                idle_.notify_all();
+                continue;
+            }
             if (!inBurst) waitForQuiet(lock);
+            takeHanded();
             inBurst = true;
             fs::path file = std::move(waiting_.front());
             waiting_.pop_front();
+            // Every old copy of this file queued so far: the sync below covers
+            // the bytes that replaced them.
+            std::vector<fs::path> old;
+            const std::string prefix = file.filename().string() + ".tmp-";
+            for (auto it = replaced_.begin(); it != replaced_.end();)
+                if (it->parent_path() == file.parent_path() && it->filename().string().rfind(prefix, 0) == 0) {
+                    old.push_back(std::move(*it));
+                    it = replaced_.erase(it);
+                } else {
+                    ++it;
+                }
             busy_ = true;
             lock.unlock();
-            std::string failure = syncFileAndFolder(file);
+            std::string failure = syncFileAndFolder(file, old);
             lock.lock();
             if (!failure.empty()) failures_.push_back(std::move(failure));
             busy_ = false;
+            takeHanded();
             if (waiting_.empty()) {
                 inBurst = false;
                 idle_.notify_all();
@@ -164,13 +243,14 @@ private:
         using namespace std::chrono_literals;
         const auto start = std::chrono::steady_clock::now();
         while (!stopping_ && !urgent_ && std::chrono::steady_clock::now() - start < 500ms) {
-            const uint64_t seen = writes_;
-            if (!wake_.wait_for(lock, 50ms, [&] { return stopping_ || urgent_ || writes_ != seen; })) return;
+            const uint64_t seen = writes_.load(std::memory_order_relaxed);
+            if (!wake_.wait_for(lock, 50ms, [&] { return stopping_ || urgent_ || writes_.load(std::memory_order_relaxed) != seen; }))
+                return;
         }
     }
 
     // An empty text, or what went wrong.
-    static std::string syncFileAndFolder(const fs::path& file) {
+    static std::string syncFileAndFolder(const fs::path& file, const std::vector<fs::path>& old) {
         std::string failure;
         // The file by its name: a later save renamed over it is the one that counts.
         int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -178,6 +258,9 @@ private:
             if (::fdatasync(fd) != 0) failure = "cannot sync '" + file.string() + "' to disk: " + errnoText(errno);
             ::close(fd);
         }
+        // The old bytes go only once the new ones are on the disk.
+        if (failure.empty())
+            for (const fs::path& p : old) ::unlink(p.c_str());
         int dir = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             if (::fsync(dir) != 0 && failure.empty())
@@ -189,9 +272,11 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
+    std::atomic<Handed*> incoming_{nullptr};  // saves handed over, newest first
     std::deque<fs::path> waiting_;
+    std::vector<fs::path> replaced_;  // old bytes under temporary names, to remove
     std::vector<std::string> failures_;
-    uint64_t writes_ = 0;  // saves queued so far
+    std::atomic<uint64_t> writes_{0};  // saves handed over so far
     bool busy_ = false;
     bool urgent_ = false;  // someone waits for the disk: no quiet period
     bool stopping_ = false;
@@ -256,12 +341,20 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::stri
     fd = -1;
     if (closed != 0) return fail("close", errno);
     if (fault == AtomicWriteFault::Rename) return fail("rename", EIO);
-    if (::rename(temp.c_str(), file.c_str()) != 0) return fail("rename", errno);
+    // Swapping the two names puts the new bytes in place as atomically as a
+    // rename over the old file, without what ext4 does on such a rename on the
+    // calling thread: write the new file's data out at once, and free the old
+    // file's blocks (tens of milliseconds beside a busy disk). The old bytes
+    // keep the temporary name until the syncer removes them; an interrupted
+    // run's leftovers go with the other temporary files. Without a file to
+    // swap with, or where swapping is not supported, a plain rename does it.
+    bool swapped = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0;
+    if (!swapped && ::rename(temp.c_str(), file.c_str()) != 0) return fail("rename", errno);
     if (g_observer) g_observer(file);
 
     // The bytes and the new name are in the kernel now: a killed process loses
     // nothing. Reaching the disk (the file, then its folder) is the syncer's job.
-    syncer().queue(file);
+    syncer().queue(file, swapped ? temp : fs::path());
     return true;
 }
 

@@ -10,11 +10,12 @@
 
 namespace eng {
 
-// Writes a temporary file next to `file` and renames it over `file`, on the
-// calling thread: when it returns true the new bytes are in place, and a killed
-// process loses none of them. Reaching the disk is left to a background thread,
-// which syncs the file and then its folder, so a save costs the game thread no
-// disk flush. On failure the temporary file is removed, the old `file` is left
+// Writes a temporary file next to `file` and puts it in place of `file` by one
+// rename (swapping the two names when `file` exists), on the calling thread:
+// when it returns true the new bytes are in place, and a killed process loses
+// none of them. Reaching the disk is left to a background thread, which syncs
+// the file, removes the old bytes left under the temporary name, then syncs
+// the folder, so a save costs the game thread no disk flush. On failure the temporary file is removed, the old `file` is left
 // untouched, and `error` (when given) says what went wrong.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);
 

@@ -138,6 +138,12 @@ void Canvas::draw(Engine&, DrawList& out) {
         });
 }
 
+int Canvas::drawLayer() const {
+    static const std::string kDefault = "Default";
+    constexpr int kLayerStep = 1 << 16;  // wider than any sortingOrder a scene uses
+    return 100 + sortingOrder + (layerIndex_.of(sortingLayer) - defaultIndex_.of(kDefault)) * kLayerStep;
+}
+
 void Canvas::onEnable() {
     enableSerial_ = ++g_enableCounter;
     registerDrawSource(this);
@@ -151,6 +157,7 @@ void Canvas::onDisable() {
 }
 
 void Canvas::describe(TypeBuilder<Canvas>& t) {
+    t.field("sortingLayer", &Canvas::sortingLayer);
     t.field("sortingOrder", &Canvas::sortingOrder);
     t.field("referenceResolution", &Canvas::referenceResolution);
     t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);

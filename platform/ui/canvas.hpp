@@ -4,14 +4,18 @@
 // geometrically, by matchWidthOrHeight (0: match the width, 1: the height);
 // in Expand mode it takes the smaller ratio, so that the whole reference area
 // stays inside the window and the canvas grows the other way.
-// Canvases draw at layer 100 + sortingOrder (equal orders: the one enabled later
-// on top); inside a canvas the hierarchy is the draw order, later siblings on top.
+// Canvases draw in the order of their sorting layer (the table that sprites
+// use), then of their sortingOrder (equal: the one enabled later on top); those
+// of the "Default" layer and above draw over the world. Inside a canvas the
+// hierarchy is the draw order, later siblings on top.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/types.hpp"
+#include "platform/core/world2d.hpp"
 #include "platform/draw/draw_list.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/ui_enums.hpp"
@@ -37,6 +41,7 @@ public:
     static constexpr BehaviourKind kKind = BehaviourKind::Canvas;
     using KindClass = Canvas;
     Canvas() { markKind(kKind); }
+    std::string sortingLayer = "Default";
     int sortingOrder = 0;
     Vec2 referenceResolution{1920, 1080};
     float matchWidthOrHeight = 0.5f;
@@ -58,7 +63,9 @@ public:
     };
     ScreenMapping screenMapping() const;
 
-    int drawLayer() const override { return 100 + sortingOrder; }
+    // 100 + sortingOrder on the "Default" layer; a layer further up the table
+    // lifts the canvas over every canvas of the layers below it.
+    int drawLayer() const override;
     void draw(Engine& engine, DrawList& out) override;
 
     // Runs the size fitters (children first) and the layout groups (parents first).
@@ -88,6 +95,7 @@ private:
 
     Ref<Object> popup_;
     uint64_t enableSerial_ = 0;
+    SortingLayerIndex layerIndex_, defaultIndex_;
     std::vector<Ref<ContentSizeFitter>> fitters_;  // in fitting order: children first
     std::vector<Ref<LayoutGroup>> groups_;         // in arranging order: parents first
     uint64_t partsGeneration_ = 0;

@@ -42,7 +42,7 @@ std::vector<Canvas*> EventSystem::canvasesTopFirst() const {
     for (const auto& r : canvases_)
         if (Canvas* c = r.get(); c && c->isActiveAndEnabled()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder > b->sortingOrder;
+        if (a->drawLayer() != b->drawLayer()) return a->drawLayer() > b->drawLayer();
         return a->enableSerial() > b->enableSerial();
     });
     return out;

@@ -123,6 +123,8 @@ TEST(AtomicFile, WriteReplacesTheFileAndLeavesNoTemporaryBehind) {
     big[5] = '\0';  // bytes, not C strings
     writeRaw(file, big);
     EXPECT_EQ(eng::readFile(file), big);
+    // The old bytes wait under a temporary name until the new ones are on the disk.
+    eng::syncSavedFiles();
     EXPECT_EQ(dir.names(), std::set<std::string>{"save.dat"});
 }
 
@@ -430,6 +432,7 @@ TEST(Prefs, InterruptedWriteLeavesTheOldFileWhole) {
         EXPECT_EQ(eng::Prefs(file).getInt("level"), 1);
     }
     EXPECT_EQ(eng::Prefs(file).getInt("level"), 2);
+    eng::syncSavedFiles();
     EXPECT_EQ(dir.names(), std::set<std::string>{"prefs.json"});
 }
 

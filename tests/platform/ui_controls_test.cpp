@@ -124,6 +124,27 @@ TEST_F(UiControls, TheTopmostCanvasAndTheLastSiblingGetThePress) {
     };
     EXPECT_LT(index("/Canvas/Row/B0"), index("/Canvas/Over/Twin"));
     EXPECT_LT(index("/Canvas/Over/Twin"), index("/Under/Low"));
+
+    // A sorting layer further up the table wins over any order on a lower one,
+    // for hits and for drawing; the same layer name as a sprite's.
+    Object* above = createObject("Above");
+    Canvas* aboveCanvas = above->add<Canvas>();
+    aboveCanvas->sortingLayer = "Front";
+    aboveCanvas->sortingOrder = -5;
+    box(above, "Top", {100, 100}, {200, 100})->object().add<Image>();
+    auto* top = above->find("Top")->add<Button>();
+    top->onClick.push_back({Ref<Object>(find("/Log")), "Clicked", 2});
+    under->get<Canvas>()->sortingOrder = 500;
+    log().clear();
+    d().tapScreen({200, 150});
+    EXPECT_EQ(log(), (Lines{"Clicked 2 from /Above/Top #0"}));
+    // Drawn in that order too (its quad would merge into the white batch below it).
+    EXPECT_GT(aboveCanvas->drawLayer(), under->get<Canvas>()->drawLayer());
+    aboveCanvas->sortingLayer = "Background";
+    log().clear();
+    d().tapScreen({200, 150});
+    EXPECT_EQ(log(), (Lines{"Clicked 1 from /Under/Low #0"}));
+    EXPECT_LT(aboveCanvas->drawLayer(), under->get<Canvas>()->drawLayer());
 }
 
 TEST_F(UiControls, ASliderFollowsThePressAndTheDragInWholeNumbers) {

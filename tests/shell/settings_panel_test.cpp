@@ -136,6 +136,37 @@ TEST_F(SettingsPanel, TheSupportFormWritesTheMailLinkWithTheDeviceReport) {
     EXPECT_EQ(form.body.substr(form.body.size() - 8), "________");
 }
 
+// The form's canvas goes up to the pop-up layer, so the form and its open
+// topic list draw over every other canvas of the run (the splash's kept ones
+// included) and take the taps first.
+TEST_F(SettingsPanel, TheSupportFormAndItsOpenTopicListDrawOverEveryOtherCanvas) {
+    toMenu(laterRun);
+    ASSERT_TRUE(driver().tap("/Canvas/SupportButton"));
+    auto* form = driver().find("/Canvas/SupportPopup")->get<eng::Canvas>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->sortingLayer, "Popup");
+    int others = 0;
+    for (eng::Canvas* c : eng::findAll<eng::Canvas>(false))
+        if (c != form && c->isActiveAndEnabled()) {
+            ++others;
+            EXPECT_GT(form->drawLayer(), c->drawLayer()) << c->object().path();
+        }
+    EXPECT_GT(others, 0);
+
+    const std::string topic = std::string(Form) + "/Topic";
+    ASSERT_TRUE(driver().tap(topic));
+    driver().step();
+    const auto& batches = driver().backend().drawList().batches();
+    int lastList = -1, lastOther = -1;
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const std::string source = batches[i].source();
+        if (source.rfind(topic + "/List", 0) == 0) lastList = static_cast<int>(i);
+        else if (source.rfind("/Canvas/SupportPopup", 0) != 0) lastOther = static_cast<int>(i);
+    }
+    ASSERT_GE(lastList, 0) << "the open list is drawn";
+    EXPECT_GT(lastList, lastOther) << "nothing outside the form is drawn over the open list";
+}
+
 TEST_F(SettingsPanel, WithoutASupportAddressNothingOpens) {
     toMenu(laterRun);
     ASSERT_TRUE(driver().tap("/Canvas/SupportButton"));
