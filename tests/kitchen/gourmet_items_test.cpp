@@ -150,8 +150,9 @@ struct Kitchen {
     void cut(const std::string& board) {
         auto* item = childWith<_CuttingBoard>(board);
         ASSERT_TRUE(item) << board;
-        std::string path = item->object().path();
-        for (int k = 0; k <= item->TapCount; ++k) ASSERT_TRUE(l.d.tap(path)) << path << " tap " << k;
+        const std::string path = item->object().path();
+        const int taps = item->TapCount;  // the last tap moves the part on, and its board item may go with it
+        for (int k = 0; k <= taps; ++k) ASSERT_TRUE(l.d.tap(path)) << path << " tap " << k;
         l.d.step();
         EXPECT_FALSE(childWith<_CuttingBoard>(board)) << "the cut part left " << board;
         EXPECT_FALSE(l.d.find(board)->get<HolderScript>()->isFull);
