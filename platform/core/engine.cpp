@@ -10,6 +10,7 @@
 #include "platform/core/content_package.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world2d.hpp"
+#include "platform/draw/sprite_asset.hpp"
 #include "platform/storage/atomic_file.hpp"
 #include "platform/storage/prefs.hpp"
 
@@ -207,6 +208,7 @@ std::filesystem::path Engine::assetPath(const std::string& kind, const std::stri
     if (it == assetKinds_.end() || name.empty() || name.find("..") != std::string::npos || name.front() == '/') return {};
     std::vector<std::filesystem::path> roots{config_.contentDir};
     roots.insert(roots.end(), config_.assetRoots.begin(), config_.assetRoots.end());
+    roots.insert(roots.end(), mountedRoots_.begin(), mountedRoots_.end());
     for (const auto& root : roots) {
         std::filesystem::path base = root / it->second.folder / name;
         std::error_code ec;
@@ -218,6 +220,18 @@ std::filesystem::path Engine::assetPath(const std::string& kind, const std::stri
         }
     }
     return {};
+}
+
+void Engine::addMountedAssetRoot(const std::filesystem::path& root) {
+    mountedRoots_.push_back(root);
+    clearSpriteInfoCache();
+}
+
+void Engine::removeMountedAssetRoot(const std::filesystem::path& root) {
+    auto it = std::find(mountedRoots_.begin(), mountedRoots_.end(), root);
+    if (it == mountedRoots_.end()) return;
+    mountedRoots_.erase(it);
+    clearSpriteInfoCache();
 }
 
 Vec2 Engine::screenToWorld(Vec2 s) const {

@@ -176,6 +176,10 @@ public:
     std::filesystem::path assetPath(const std::string& kind, const std::string& name) const;
     void addAssetKind(const std::string& kind, std::string folder, std::vector<std::string> extensions);
     bool assetKindKnown(const std::string& kind) const;
+    // Asset folders of mounted content packages, searched after the asset roots
+    // while mounted (each add is undone by one remove).
+    void addMountedAssetRoot(const std::filesystem::path& root);
+    void removeMountedAssetRoot(const std::filesystem::path& root);
 
     // Input state for per-frame queries.
     bool backPressed() const { return backPressed_; }
@@ -247,6 +251,7 @@ private:
     std::unique_ptr<DeviceClock> deviceClock_;
     struct AssetKind { std::string folder; std::vector<std::string> extensions; };
     std::map<std::string, AssetKind, std::less<>> assetKinds_;
+    std::vector<std::filesystem::path> mountedRoots_;
     bool quitRequested_ = false;
 
     std::vector<InputEvent> events_;
