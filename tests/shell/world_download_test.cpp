@@ -445,10 +445,13 @@ TEST_F(WorldDownload, APackageWithADamagedPictureIsRefused) {
              for (size_t i = png.size() / 3; i < png.size() - 16; i += 7) png[i] = static_cast<char>(png[i] ^ 0x5a);
          }},
     };
+    const std::string good = *eng::readFile(served_ / SportsKey);
+    const auto scenes = sportsScenesChanged();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         resetLoadedWorlds();
-        publish(SportsKey, sportsScenesChanged(), [&](auto& pictures) { c.damage(pictures.at("popcorn_machine_0")); });
+        std::ofstream(served_ / SportsKey, std::ios::binary) << good;  // publish starts from the good copy
+        publish(SportsKey, scenes, [&](auto& pictures) { c.damage(pictures.at("popcorn_machine_0")); });
         openGlobe(0);
         eng::LogCapture log;
         tapDownload(Sports);
