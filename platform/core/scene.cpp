@@ -723,8 +723,10 @@ std::vector<std::string> SceneManager::sceneNames() const { return jsonStems(con
 ContentReport SceneManager::checkScene(const std::string& name) {
     ContentReport report;
     auto text = readSceneText(name, true);
-    ++checkingSources_;
-    struct Leave { int& n; ~Leave() { --n; } } leave{checkingSources_};
+    // Only a file of content/ may name packaged templates and pictures that are not mounted.
+    const int fromContent = extraSources_.count(name) ? 0 : 1;
+    checkingSources_ += fromContent;
+    struct Leave { int& n; int by; ~Leave() { n -= by; } } leave{checkingSources_, fromContent};
     if (!text) {
         report.errors.push_back("unknown scene '" + name + "'");
         return report;
@@ -742,10 +744,14 @@ ContentReport SceneManager::checkScene(const std::string& name) {
 ContentReport SceneManager::checkTemplate(const std::string& name) {
     ContentReport report;
     std::optional<std::string> text;
+    int fromContent = 0;
     if (auto it = extraTemplates_.find(name); it != extraTemplates_.end()) text = it->second.back().second;
-    else if (validSceneName(name)) text = readText(contentDir_ / "templates" / (name + ".json"));
-    ++checkingSources_;
-    struct Leave { int& n; ~Leave() { --n; } } leave{checkingSources_};
+    else if (validSceneName(name)) {
+        text = readText(contentDir_ / "templates" / (name + ".json"));
+        fromContent = 1;
+    }
+    checkingSources_ += fromContent;
+    struct Leave { int& n; int by; ~Leave() { n -= by; } } leave{checkingSources_, fromContent};
     if (!text) {
         report.errors.push_back("unknown template '" + name + "'");
         return report;
