@@ -1,9 +1,15 @@
 #include "platform/core/content_package.hpp"
 
+#include <SDL_image.h>
 #include <openssl/evp.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/engine.hpp"
 #include "platform/core/json_depth.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene.hpp"
@@ -24,6 +30,79 @@ std::filesystem::path& cacheFolder() {
 int nextOwner() {
     static int owner = 0;
     return ++owner;
+}
+
+std::string toBase64(const std::string& bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+std::optional<std::string> fromBase64(const std::string& text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::string out(text.size() / 4 * 3, '\0');
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (n < 0) return std::nullopt;
+    size_t size = static_cast<size_t>(n);
+    // The decoder counts the padding as zero bytes.
+    for (size_t i = text.size(); i > 0 && text[i - 1] == '=' && size > 0; --i) --size;
+    out.resize(size);
+    return out;
+}
+
+// A picture name that can be a file name: letters, digits, '_' and '-'.
+bool plainPictureName(std::string_view name) {
+    if (name.empty() || name.size() > 100) return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+// Decodes the whole picture; empty when it is a readable PNG, the reason otherwise.
+std::string pngProblem(const std::string& bytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return SDL_GetError();
+    if (!IMG_isPNG(rw)) {
+        SDL_RWclose(rw);
+        return "not a PNG file";
+    }
+    SDL_Surface* surface = IMG_LoadTyped_RW(rw, 1, "PNG");
+    if (!surface) return IMG_GetError();
+    SDL_FreeSurface(surface);
+    return {};
+}
+
+// The scratch folder of one package's pictures: written once per process and hash.
+std::filesystem::path pictureFolder(const ContentPackage& package, std::string& error) {
+    struct Scratch {
+        std::filesystem::path base;
+        std::set<std::string> written;
+        ~Scratch() {
+            std::error_code ec;
+            if (!base.empty()) std::filesystem::remove_all(base, ec);
+        }
+    };
+    static Scratch scratch;
+    std::error_code ec;
+    if (scratch.base.empty())
+        scratch.base = std::filesystem::temp_directory_path(ec) / ("fourkitchens-pictures-" + std::to_string(getpid()));
+    const std::filesystem::path root = scratch.base / package.hash().text();
+    if (scratch.written.count(package.hash().text())) return root;
+    std::filesystem::create_directories(root / "pictures", ec);
+    for (const auto& [name, bytes] : package.pictures()) {
+        std::ofstream out(root / "pictures" / (name + ".png"), std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            error = "cannot write picture '" + name + "' under " + root.string();
+            return {};
+        }
+    }
+    scratch.written.insert(package.hash().text());
+    return root;
 }
 
 std::filesystem::path cacheFile(const std::string& url, const ContentHash& hash) {
@@ -107,14 +186,16 @@ std::shared_ptr<const ContentPackage> ContentPackage::parse(std::string_view byt
         return nullptr;
     }
     package->name_ = name->get<std::string>();
-    for (const char* part : {"scenes", "assets"}) {
+    for (const char* part : {"scenes", "templates", "assets"}) {
         auto it = doc.find(part);
         if (it == doc.end()) continue;
         if (!it->is_object()) {
             error = std::string("the package's ") + part + " are not a table";
             return nullptr;
         }
-        auto& into = std::string_view(part) == "scenes" ? package->scenes_ : package->assets_;
+        auto& into = std::string_view(part) == "scenes"      ? package->scenes_
+                     : std::string_view(part) == "templates" ? package->templates_
+                                                             : package->assets_;
         for (auto& [key, value] : it->items()) {
             if (!value.is_string()) {
                 error = std::string("package entry '") + key + "' is not a text";
@@ -123,13 +204,43 @@ std::shared_ptr<const ContentPackage> ContentPackage::parse(std::string_view byt
             into[key] = value.get<std::string>();
         }
     }
+    if (auto pictures = doc.find("pictures"); pictures != doc.end()) {
+        if (!pictures->is_object()) {
+            error = "the package's pictures are not a table";
+            return nullptr;
+        }
+        for (auto& [key, value] : pictures->items()) {
+            if (!plainPictureName(key)) {
+                error = "package picture '" + key + "' is not a plain name";
+                return nullptr;
+            }
+            std::optional<std::string> png = value.is_string() ? fromBase64(value.get<std::string>()) : std::nullopt;
+            if (!png) {
+                error = "package picture '" + key + "' is not base64 text";
+                return nullptr;
+            }
+            if (std::string why = pngProblem(*png); !why.empty()) {
+                error = "package picture '" + key + "' does not decode: " + why;
+                return nullptr;
+            }
+            package->pictures_[key] = std::move(*png);
+        }
+    }
     package->hash_ = ContentHash::of(bytes);
     return package;
 }
 
 std::string ContentPackage::write(const std::string& name, const std::map<std::string, std::string>& scenes,
-                                  const std::map<std::string, std::string>& assets) {
+                                  const std::map<std::string, std::string>& assets,
+                                  const std::map<std::string, std::string>& templates,
+                                  const std::map<std::string, std::string>& pictures) {
     nlohmann::json doc = {{"package", name}, {"format", PackageFormat}, {"scenes", scenes}, {"assets", assets}};
+    if (!templates.empty()) doc["templates"] = templates;
+    if (!pictures.empty()) {
+        nlohmann::json encoded = nlohmann::json::object();
+        for (const auto& [picture, png] : pictures) encoded[picture] = toBase64(png);
+        doc["pictures"] = std::move(encoded);
+    }
     return doc.dump();
 }
 
@@ -249,9 +360,30 @@ std::unique_ptr<MountedPackage> MountedPackage::mount(SceneManager& scenes,
     m->alive_ = scenes.lifeToken();
     m->owner_ = nextOwner();
     m->package_ = std::move(package);
+    for (const auto& [name, text] : m->package_->templates()) {
+        if (!scenes.addTemplateSource(name, text, m->owner_)) {
+            error = "template '" + name + "' clashes with a built-in template";
+            return nullptr;
+        }
+    }
     for (const auto& [name, text] : m->package_->scenes()) {
         if (!scenes.addSceneSource(name, text, m->owner_)) {
             error = "scene '" + name + "' clashes with a built-in scene";
+            return nullptr;
+        }
+    }
+    if (!m->package_->pictures().empty() && hasEngine()) {
+        // Searched after the built-in pictures, so never in their place.
+        m->pictureRoot_ = pictureFolder(*m->package_, error);
+        if (m->pictureRoot_.empty()) return nullptr;
+        engine().addMountedAssetRoot(m->pictureRoot_);
+    }
+    for (const auto& [name, text] : m->package_->templates()) {
+        if (!check) break;
+        ContentReport report = scenes.checkTemplate(name);
+        if (!report.ok()) {
+            error = "template '" + name + "' fails the content check: " + report.errors.front();
+            for (const auto& line : report.errors) logWarning("package ", m->package_->name(), ": ", line);
             return nullptr;
         }
     }
@@ -270,6 +402,8 @@ std::unique_ptr<MountedPackage> MountedPackage::mount(SceneManager& scenes,
 MountedPackage::~MountedPackage() {
     if (alive_.expired() || !package_) return;
     for (const auto& [name, text] : package_->scenes()) scenes_->removeSceneSource(name, owner_);
+    for (const auto& [name, text] : package_->templates()) scenes_->removeTemplateSource(name, owner_);
+    if (!pictureRoot_.empty() && hasEngine()) engine().removeMountedAssetRoot(pictureRoot_);
 }
 
 int mountPackageFolder(SceneManager& scenes, const std::filesystem::path& folder) {

@@ -4,7 +4,9 @@
 //
 // A package file is one JSON object:
 //   { "package": NAME, "format": 1, "scenes": { SCENE: FILE TEXT, ... },
-//     "assets": { ASSET: TEXT, ... } }
+//     "templates": { TEMPLATE: FILE TEXT, ... }, "assets": { ASSET: TEXT, ... },
+//     "pictures": { PICTURE: BASE64 OF A PNG FILE, ... } }
+// Every picture must decode as a PNG, or the package is refused.
 // Nothing in a package is run: a scene from it passes the same content check
 // as shipped content before it can be loaded.
 // Its content hash is 128 bits (the first half of the SHA-256 of the file's
@@ -45,11 +47,16 @@ public:
     static std::shared_ptr<const ContentPackage> parse(std::string_view bytes, std::string& error);
     // The file text of a package (the build tool writes these).
     static std::string write(const std::string& name, const std::map<std::string, std::string>& scenes,
-                             const std::map<std::string, std::string>& assets);
+                             const std::map<std::string, std::string>& assets,
+                             const std::map<std::string, std::string>& templates = {},
+                             const std::map<std::string, std::string>& pictures = {});
 
     const std::string& name() const { return name_; }
     const ContentHash& hash() const { return hash_; }
     const std::map<std::string, std::string>& scenes() const { return scenes_; }
+    const std::map<std::string, std::string>& templates() const { return templates_; }
+    // Picture name to the bytes of its PNG file.
+    const std::map<std::string, std::string>& pictures() const { return pictures_; }
     const std::string* asset(const std::string& name) const;
 
     // The hash the manifest asset gives for `package`; nullopt when the asset is
@@ -60,7 +67,9 @@ private:
     std::string name_;
     ContentHash hash_;
     std::map<std::string, std::string> scenes_;
+    std::map<std::string, std::string> templates_;
     std::map<std::string, std::string> assets_;
+    std::map<std::string, std::string> pictures_;
 };
 
 // A package name that may be appended to a server address: letters, digits, '_', '-', '.', not starting with '.'.
@@ -99,9 +108,11 @@ private:
     bool fromCache_ = false;
 };
 
-// A package's scenes, loadable by name while this lives (and unloaded when it
-// goes). Mounting checks every scene first; a package with a bad scene is not
-// mounted. Never shadows a built-in scene.
+// A package's scenes and templates, loadable by name while this lives (and
+// unloaded when it goes), and its pictures, found by the engine's asset lookup
+// meanwhile (their files are written once per process to a scratch folder).
+// Mounting checks every scene and template first; a package with a bad one is
+// not mounted. Never shadows built-in content.
 class MountedPackage {
 public:
     static std::unique_ptr<MountedPackage> mount(SceneManager& scenes, std::shared_ptr<const ContentPackage> package,
@@ -115,6 +126,7 @@ private:
     SceneManager* scenes_ = nullptr;
     std::weak_ptr<int> alive_;
     int owner_ = 0;
+    std::filesystem::path pictureRoot_;
     std::shared_ptr<const ContentPackage> package_;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/core/content_package.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world2d.hpp"
+#include "platform/draw/sprite_asset.hpp"
 #include "platform/storage/atomic_file.hpp"
 #include "platform/storage/prefs.hpp"
 
@@ -208,12 +209,13 @@ std::filesystem::path Engine::assetPath(const std::string& kind, const std::stri
     auto it = assetKinds_.find(kind);
     if (it == assetKinds_.end() || name.empty() || name.find("..") != std::string::npos || name.front() == '/') return {};
     std::pair<std::string, std::string> key{kind, name};
+    std::vector<std::filesystem::path> roots{config_.contentDir};
+    roots.insert(roots.end(), config_.assetRoots.begin(), config_.assetRoots.end());
     {
         std::lock_guard lock(assetPathsMutex_);
         if (auto found = assetPaths_.find(key); found != assetPaths_.end()) return found->second;
+        roots.insert(roots.end(), mountedRoots_.begin(), mountedRoots_.end());
     }
-    std::vector<std::filesystem::path> roots{config_.contentDir};
-    roots.insert(roots.end(), config_.assetRoots.begin(), config_.assetRoots.end());
     for (const auto& root : roots) {
         std::filesystem::path base = root / it->second.folder / name;
         std::error_code ec;
@@ -232,6 +234,25 @@ std::filesystem::path Engine::assetPath(const std::string& kind, const std::stri
         }
     }
     return {};
+}
+
+void Engine::addMountedAssetRoot(const std::filesystem::path& root) {
+    {
+        std::lock_guard lock(assetPathsMutex_);
+        mountedRoots_.push_back(root);
+    }
+    clearSpriteInfoCache();
+}
+
+void Engine::removeMountedAssetRoot(const std::filesystem::path& root) {
+    {
+        std::lock_guard lock(assetPathsMutex_);
+        auto it = std::find(mountedRoots_.begin(), mountedRoots_.end(), root);
+        if (it == mountedRoots_.end()) return;
+        mountedRoots_.erase(it);
+        assetPaths_.clear();  // nothing found under the root may be found again
+    }
+    clearSpriteInfoCache();
 }
 
 Vec2 Engine::screenToWorld(Vec2 s) const {

@@ -176,6 +176,10 @@ public:
     std::filesystem::path assetPath(const std::string& kind, const std::string& name) const;
     void addAssetKind(const std::string& kind, std::string folder, std::vector<std::string> extensions);
     bool assetKindKnown(const std::string& kind) const;
+    // Asset folders of mounted content packages, searched after the asset roots
+    // while mounted (each add is undone by one remove).
+    void addMountedAssetRoot(const std::filesystem::path& root);
+    void removeMountedAssetRoot(const std::filesystem::path& root);
 
     // Input state for per-frame queries.
     bool backPressed() const { return backPressed_; }
@@ -251,6 +255,7 @@ private:
     // are looked up at each spawn, and the disk need not be asked again.
     mutable std::mutex assetPathsMutex_;
     mutable std::map<std::pair<std::string, std::string>, std::filesystem::path, std::less<>> assetPaths_;
+    std::vector<std::filesystem::path> mountedRoots_;  // content packages' asset folders; under the same lock
     bool quitRequested_ = false;
 
     std::vector<InputEvent> events_;

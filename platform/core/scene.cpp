@@ -308,7 +308,8 @@ public:
         if (hasEngine()) {
             for (auto& a : assets_) {
                 if (!engine().assetKindKnown(a.kind)) report_.errors.push_back(a.where + ": unknown asset kind '" + a.kind + "'");
-                else if (engine().assetPath(a.kind, a.name).empty())
+                else if (engine().assetPath(a.kind, a.name).empty() &&
+                         !(mgr_.checkingSources() && a.kind == "picture" && mgr_.packagedPicture(a.name)))
                     report_.errors.push_back(a.where + ": missing " + a.kind + " '" + a.name + "'");
             }
         }
@@ -454,8 +455,13 @@ SceneManager::SceneManager(std::filesystem::path contentDir) : contentDir_(std::
     if (auto packages = readText(contentDir_ / "packages.json")) {
         try {
             Json j = parseContentJson(*packages);
-            for (const auto& p : j.at("packages"))
+            for (const auto& p : j.at("packages")) {
                 for (const auto& n : p.at("scenes")) packaged_.insert(n.get<std::string>());
+                if (p.contains("templates"))
+                    for (const auto& n : p.at("templates")) packagedTemplates_.insert(n.get<std::string>());
+                if (p.contains("pictures"))
+                    for (const auto& n : p.at("pictures")) packagedPictures_.insert(n.get<std::string>());
+            }
         } catch (const std::exception& e) {
             logError("packages.json: ", e.what());
         }
@@ -504,6 +510,36 @@ void SceneManager::removeSceneSource(const std::string& name, int owner) {
     if (it == extraSources_.end()) return;
     std::erase_if(it->second, [owner](const auto& copy) { return copy.first == owner; });
     if (it->second.empty()) extraSources_.erase(it);
+}
+
+bool SceneManager::addTemplateSource(const std::string& name, std::string jsonText, int owner) {
+    if (!validSceneName(name) ||
+        (!packagedTemplate(name) && std::filesystem::exists(contentDir_ / "templates" / (name + ".json")))) {
+        logWarning("template '", name, "' from a package clashes with a built-in template or is not a valid name; ignored");
+        return false;
+    }
+    auto& copies = extraTemplates_[name];
+    std::erase_if(copies, [owner](const auto& copy) { return copy.first == owner; });
+    copies.emplace_back(owner, std::move(jsonText));
+    dropTemplate(name);
+    return true;
+}
+
+void SceneManager::removeTemplateSource(const std::string& name, int owner) {
+    auto it = extraTemplates_.find(name);
+    if (it == extraTemplates_.end()) return;
+    std::erase_if(it->second, [owner](const auto& copy) { return copy.first == owner; });
+    if (it->second.empty()) extraTemplates_.erase(it);
+    dropTemplate(name);
+}
+
+void SceneManager::dropTemplate(const std::string& name) {
+    auto it = templateRoots_.find(name);
+    if (it == templateRoots_.end()) return;
+    Object* root = it->second;
+    templateRoots_.erase(it);
+    ObjectAccess::tearDown(*root);
+    templates_->takeRoot(root);
 }
 
 std::shared_ptr<const SceneLoad> SceneManager::load(const std::string& name) {
@@ -641,7 +677,13 @@ Object* SceneManager::templateRoot(const std::string& name) {
         logError("templates/", name, ".json refers to itself");
         return nullptr;
     }
-    auto text = readText(contentDir_ / "templates" / (name + ".json"));
+    std::optional<std::string> text;
+    if (auto it = extraTemplates_.find(name); it != extraTemplates_.end()) text = it->second.back().second;
+    else if (packagedTemplate(name) && !checkingSources_) {
+        logError("template '", name, "' is in a content package that is not mounted");
+        return nullptr;
+    } else
+        text = readText(contentDir_ / "templates" / (name + ".json"));
     if (!text) {
         logError("unknown template '", name, "'");
         return nullptr;
@@ -681,6 +723,10 @@ std::vector<std::string> SceneManager::sceneNames() const { return jsonStems(con
 ContentReport SceneManager::checkScene(const std::string& name) {
     ContentReport report;
     auto text = readSceneText(name, true);
+    // Only a file of content/ may name packaged templates and pictures that are not mounted.
+    const int fromContent = extraSources_.count(name) ? 0 : 1;
+    checkingSources_ += fromContent;
+    struct Leave { int& n; int by; ~Leave() { n -= by; } } leave{checkingSources_, fromContent};
     if (!text) {
         report.errors.push_back("unknown scene '" + name + "'");
         return report;
@@ -697,7 +743,15 @@ ContentReport SceneManager::checkScene(const std::string& name) {
 
 ContentReport SceneManager::checkTemplate(const std::string& name) {
     ContentReport report;
-    auto text = readText(contentDir_ / "templates" / (name + ".json"));
+    std::optional<std::string> text;
+    int fromContent = 0;
+    if (auto it = extraTemplates_.find(name); it != extraTemplates_.end()) text = it->second.back().second;
+    else if (validSceneName(name)) {
+        text = readText(contentDir_ / "templates" / (name + ".json"));
+        fromContent = 1;
+    }
+    checkingSources_ += fromContent;
+    struct Leave { int& n; int by; ~Leave() { n -= by; } } leave{checkingSources_, fromContent};
     if (!text) {
         report.errors.push_back("unknown template '" + name + "'");
         return report;

@@ -110,6 +110,15 @@ public:
     // (content/packages.json): loadable only while a package holding them is
     // mounted; the content check still reads their files.
     bool packagedScene(std::string_view name) const { return packaged_.count(name) > 0; }
+    // Templates the same way: a package's templates load by name while it is
+    // mounted; a packaged template's file is read only by the content check.
+    bool addTemplateSource(const std::string& name, std::string jsonText, int owner);
+    void removeTemplateSource(const std::string& name, int owner);
+    bool packagedTemplate(std::string_view name) const { return packagedTemplates_.count(name) > 0; }
+    // Pictures delivered in content packages; the content check of the files in
+    // content/ takes them as present.
+    bool packagedPicture(std::string_view name) const { return packagedPictures_.count(name) > 0; }
+    bool checkingSources() const { return checkingSources_ > 0; }
     // Expires with the scene manager (for holders that may outlive it).
     std::weak_ptr<int> lifeToken() const { return alive_; }
 
@@ -135,6 +144,11 @@ private:
     std::vector<std::string> buildList_;
     std::map<std::string, std::vector<std::pair<int, std::string>>, std::less<>> extraSources_;
     std::set<std::string, std::less<>> packaged_;
+    std::map<std::string, std::vector<std::pair<int, std::string>>, std::less<>> extraTemplates_;
+    std::set<std::string, std::less<>> packagedTemplates_;
+    std::set<std::string, std::less<>> packagedPictures_;
+    int checkingSources_ = 0;  // inside the content check of a file in content/
+    void dropTemplate(const std::string& name);
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> kept_;

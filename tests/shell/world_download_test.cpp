@@ -3,13 +3,15 @@
 // cache of a save folder that outlives each launch: the download with its
 // progress, the offline replay from the cache, the manifest and version
 // checks, failed and damaged downloads, two routines at once, packages that
-// fail the content check, refused addresses, and entering a world whose
-// package is not loaded.
+// fail the content check or carry a damaged picture, refused addresses,
+// entering a world whose package is not loaded, and a world's own templates
+// and pictures that exist only while its package is mounted.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -140,9 +142,17 @@ protected:
         server_->clearLog();
     }
 
-    // Puts a new copy of a package on the server (its scenes as given) and names its hash in the manifest.
-    void publish(const std::string& name, const std::map<std::string, std::string>& scenes) {
-        const std::string bytes = eng::ContentPackage::write(name, scenes, {});
+    // Puts a new copy of a package on the server (its scenes as given, its
+    // templates and pictures as served, `damage` applied to the pictures) and
+    // names its hash in the manifest.
+    void publish(const std::string& name, const std::map<std::string, std::string>& scenes,
+                 const std::function<void(std::map<std::string, std::string>&)>& damage = {}) {
+        std::string error;
+        auto served = eng::ContentPackage::parse(*eng::readFile(served_ / name), error);
+        ASSERT_TRUE(served) << error;
+        auto pictures = served->pictures();
+        if (damage) damage(pictures);
+        const std::string bytes = eng::ContentPackage::write(name, scenes, {}, served->templates(), pictures);
         std::ofstream(served_ / name, std::ios::binary) << bytes;
         nlohmann::json manifest = nlohmann::json::parse(manifestAsset());
         manifest["packages"][name] = eng::ContentHash::of(bytes).text();
@@ -385,6 +395,74 @@ TEST_F(WorldDownload, APackageWhoseSceneFailsTheContentCheckIsNeverLoaded) {
         EXPECT_FALSE(engine().scenes().sceneExists("City2GamePlay"));
         EXPECT_EQ(prefs().getInt(SportsKey), 0);
         EXPECT_EQ(storedHash(), "");
+        driver_.reset();
+    }
+}
+
+TEST_F(WorldDownload, AWorldsOwnTemplatesAndPicturesExistOnlyWhileItsPackageIsMounted) {
+    openGlobe(0);
+    auto& scenes = engine().scenes();
+    auto here = [&] {
+        eng::LogCapture quiet;
+        const bool tmpl = scenes.templateRoot("SportsCoin") != nullptr;
+        const bool picture = !engine().assetPath("picture", "popcorn_machine_0").empty();
+        EXPECT_EQ(tmpl, picture) << "the template and the picture come and go together";
+        return tmpl && picture;
+    };
+    // The Burger world and the shared screens keep theirs built in.
+    auto builtInStays = [&] {
+        EXPECT_NE(scenes.templateRoot("BurgerCoin"), nullptr);
+        EXPECT_FALSE(engine().assetPath("picture", "burger").empty());
+    };
+    EXPECT_FALSE(here());
+    builtInStays();
+
+    tapDownload(Sports);
+    ASSERT_TRUE(settle([this] { return ready(Sports); })) << status(Sports);
+    EXPECT_TRUE(here());
+    builtInStays();
+    // The world's store screen builds from its packaged templates and pictures without a complaint.
+    {
+        eng::LogCapture log;
+        EXPECT_TRUE(scenes.checkScene("City2Store").ok());
+        EXPECT_FALSE(log.contains("no picture named"));
+    }
+
+    fk::AssetLoadingScriptSports::assetBundlesports.reset();  // unmounts the package
+    EXPECT_FALSE(here());
+    EXPECT_FALSE(sportsLoadable());
+    builtInStays();
+}
+
+TEST_F(WorldDownload, APackageWithADamagedPictureIsRefused) {
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    } cases[] = {
+        {"cut short", [](std::string& png) { png.resize(png.size() / 2); }},
+        {"not a picture at all", [](std::string& png) { png = "<html>not found</html>"; }},
+        {"garbled image data", [](std::string& png) {
+             for (size_t i = png.size() / 3; i < png.size() - 16; i += 7) png[i] = static_cast<char>(png[i] ^ 0x5a);
+         }},
+    };
+    const std::string good = *eng::readFile(served_ / SportsKey);
+    const auto scenes = sportsScenesChanged();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetLoadedWorlds();
+        std::ofstream(served_ / SportsKey, std::ios::binary) << good;  // publish starts from the good copy
+        publish(SportsKey, scenes, [&](auto& pictures) { c.damage(pictures.at("popcorn_machine_0")); });
+        openGlobe(0);
+        eng::LogCapture log;
+        tapDownload(Sports);
+        ASSERT_TRUE(settle([this] { return status(Sports) == APPCONSTANTS::NO_INTERNET_CONNECTION_MSG; }))
+            << status(Sports);
+        EXPECT_TRUE(log.contains("package picture 'popcorn_machine_0' does not decode"));
+        EXPECT_FALSE(sportsLoadable());
+        EXPECT_TRUE(engine().assetPath("picture", "popcorn_machine_0").empty());
+        EXPECT_EQ(prefs().getInt(SportsKey), 0);
+        EXPECT_EQ(storedHash(), "");
+        EXPECT_EQ(cachedFiles(), 0u);
         driver_.reset();
     }
 }
