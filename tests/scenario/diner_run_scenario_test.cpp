@@ -19,26 +19,12 @@ TEST(DinerRunScenario, ANewPlayerPassesEveryBurgerLevelByTapsAlone) {
     state_tests::TempFolder folder;
     DinerRun run(state_tests::savedIn(folder.path()));
     std::vector<LevelOutcome> outcomes = run.run(40);
-    EXPECT_EQ(run.error, "");
     // The lesson each level brings, and the dessert lesson at the first dessert wish (level 10).
     const std::map<int, std::string> atLevel = {
         {1, "BurgerCola"}, {2, "B_Cheese"}, {4, "B_Fries"},  {6, "SausageOlive"}, {8, "B_Lettuce"},
         {10, "CTutorial"}, {12, "B_Tomato"}, {15, "HotDog"}, {17, "B_Bacon"},      {22, "B_Ketchup"},
         {25, "B_Onion"},   {28, "B_Pickles"}, {31, "B_Ice"}};
-    int level = 0;
-    for (const LevelOutcome& o : outcomes) {
-        SCOPED_TRACE(testing::Message() << "level " << o.level << " play " << o.attempt);
-        EXPECT_TRUE(o.finished);
-        if (o.stars > 0) level = o.level;
-        EXPECT_EQ(o.lessons.count("LevelUpPopup"), 0u);
-        if (o.attempt > 1) continue;
-        std::set<std::string> expected;
-        if (auto it = atLevel.find(o.level); it != atLevel.end()) expected.insert(it->second);
-        std::set<std::string> shown = o.lessons;
-        shown.erase("BurnTutorial");  // only if a part burnt
-        EXPECT_EQ(shown, expected);
-    }
-    EXPECT_EQ(level, 40) << "the last level passed";
+    expectEveryLevelPassed(run, outcomes, atLevel);
 }
 
 }  // namespace

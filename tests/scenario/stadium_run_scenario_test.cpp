@@ -19,25 +19,11 @@ TEST(StadiumRunScenario, APlayerNewToTheStadiumPassesEveryLevelByTapsAlone) {
     state_tests::TempFolder folder;
     StadiumRun run(state_tests::savedIn(folder.path()));
     std::vector<LevelOutcome> outcomes = run.run(40);
-    EXPECT_EQ(run.error, "");
     const std::map<int, std::string> atLevel = {
         {1, "S_BratSoda"}, {2, "S_Merch"},    {3, "S_Mustard"},  {5, "S_Popcorn"},  {7, "S_Cap"},
         {9, "S_Nachos"},   {13, "S_Onions"},  {15, "S_Caramel"}, {17, "S_Scarf"},   {19, "S_Jalapeno"},
         {23, "S_Ketchup"}, {26, "S_Sauerkraut"}, {29, "S_Ice"}};
-    int level = 0;
-    for (const LevelOutcome& o : outcomes) {
-        SCOPED_TRACE(testing::Message() << "level " << o.level << " play " << o.attempt);
-        EXPECT_TRUE(o.finished);
-        if (o.stars > 0) level = o.level;
-        EXPECT_EQ(o.lessons.count("LevelUpPopup"), 0u);
-        if (o.attempt > 1) continue;
-        std::set<std::string> expected;
-        if (auto it = atLevel.find(o.level); it != atLevel.end()) expected.insert(it->second);
-        std::set<std::string> shown = o.lessons;
-        shown.erase("BurnTutorial");  // only if a brat burnt
-        EXPECT_EQ(shown, expected);
-    }
-    EXPECT_EQ(level, 40) << "the last level passed";
+    expectEveryLevelPassed(run, outcomes, atLevel);
 
     // The shirts, caps and scarves sold, counted for the world card and saved.
     auto* record = fk::SportsGameplayDataManager::_sportsGameManager.get();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -330,5 +331,28 @@ public:
 private:
     std::unique_ptr<eng::TestDriver> driver_;
 };
+
+// A whole run of `last` levels: every play reached its result, the last level
+// was passed, each level's first play met exactly the lesson `lessonAt` gives
+// its level (the burn lesson aside: it shows only if a part burnt), and the
+// level-up lesson never showed.
+inline void expectEveryLevelPassed(const WorldRun& run, const std::vector<LevelOutcome>& outcomes,
+                                   const std::map<int, std::string>& lessonAt, int last = 40) {
+    EXPECT_EQ(run.error, "");
+    int passed = 0;
+    for (const LevelOutcome& o : outcomes) {
+        SCOPED_TRACE(testing::Message() << "level " << o.level << " play " << o.attempt);
+        EXPECT_TRUE(o.finished);
+        if (o.stars > 0) passed = o.level;
+        EXPECT_EQ(o.lessons.count("LevelUpPopup"), 0u);
+        if (o.attempt > 1) continue;
+        std::set<std::string> expected;
+        if (auto it = lessonAt.find(o.level); it != lessonAt.end()) expected.insert(it->second);
+        std::set<std::string> shown = o.lessons;
+        shown.erase("BurnTutorial");
+        EXPECT_EQ(shown, expected);
+    }
+    EXPECT_EQ(passed, last) << "the last level passed";
+}
 
 }  // namespace scenario_tests
