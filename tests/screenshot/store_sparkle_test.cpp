@@ -27,8 +27,10 @@ void press(const std::string& path) {
 }
 
 // The store open on its first item, bought 0.4 s before the shot when `buy`.
-ShotRequest storeShot(const std::string& png, bool buy, Rect& picture) {
+ShotRequest storeShot(const std::string& png, bool buy, Rect& picture, int width = 1280, int height = 720) {
     ShotRequest r;
+    r.width = width;
+    r.height = height;
     r.content = testing_support::gameContent();
     r.content.saveDir = freshSaves(png);
     r.scene = "City1Store";
@@ -82,6 +84,14 @@ TEST(StoreSparkleScreenshot, ThePurchaseSparkleShowsOverTheItemDetail) {
     EXPECT_GT(with, without + 300) << "golden pixels around the picture: " << without << " before the purchase, " << with
                                    << " after";
     keepForDocs(bought, "store_purchase_sparkle.png");
+
+    // The same on a 4:3 window, where the canvas is scaled down.
+    Shot plainSmall = runScene(storeShot("store_before_purchase_800.png", false, before, 800, 600));
+    ASSERT_TRUE(plainSmall.error.empty()) << plainSmall.error;
+    Shot boughtSmall = runScene(storeShot("store_purchase_sparkle_800.png", true, after, 800, 600));
+    ASSERT_TRUE(boughtSmall.error.empty()) << boughtSmall.error;
+    const int withoutSmall = sparklePixels(plainSmall, before), withSmall = sparklePixels(boughtSmall, after);
+    EXPECT_GT(withSmall, withoutSmall + 150) << "at 800x600: " << withoutSmall << " before, " << withSmall << " after";
 }
 
 }  // namespace
