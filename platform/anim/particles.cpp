@@ -6,6 +6,7 @@
 #include "platform/anim/anim_system.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "platform/ui/rect_transform.hpp"
 
 namespace eng {
 
@@ -37,7 +38,7 @@ void ParticleSystem::onDisable() {
 void ParticleSystem::emit(int count) {
     if (count <= 0 || !hasEngine()) return;
     Random& random = engine().random;
-    Vec2 origin = object().position().xy();
+    Vec2 origin = onCanvas() ? Vec2{0, 0} : object().position().xy();
     float base = direction + object().rotation();
     for (int i = 0; i < count && particles_.size() < kMaxParticles; ++i) {
         float angle = (base + random.range(-spread / 2, spread / 2)) * kDegToRad;
@@ -81,16 +82,29 @@ void ParticleSystem::simulate(float dt) {
     }
 }
 
-void ParticleSystem::drawWorld(const WorldView& view, DrawList& out) {
-    if (particles_.empty()) return;
+bool ParticleSystem::onCanvas() const {
+    bool rect = false;
+    for (const Object* o = &object(); o; o = o->parent()) {
+        if (o->get<RectTransform>()) rect = true;
+        if (o->get<Canvas>()) return rect;
+    }
+    return false;
+}
+
+const std::string& ParticleSystem::texture() {
     if (!textureLooked_ || textureFor_ != sprite.name) {  // the file is looked up once per picture name
         textureLooked_ = true;
         textureFor_ = sprite.name;
         texture_ = sprite.empty() ? std::string() : engine().assetPath("picture", sprite.name).string();
         if (!sprite.empty() && texture_.empty()) logWarning("particles on ", object().path(), ": no picture '", sprite.name, "'");
     }
+    return texture_;
+}
+
+template <class ToScreen>
+void ParticleSystem::fill(DrawList& out, ToScreen toScreen, float pixelsPerUnit) {
     DrawBatch& batch = out.next();
-    batch.texture.file = texture_;
+    batch.texture.file = texture();
     batch.texture.bitmap.reset();
     if (batch.origin.get() != &object()) batch.origin.reset(&object());
     batch.vertices.resize(particles_.size() * 4);
@@ -100,9 +114,9 @@ void ParticleSystem::drawWorld(const WorldView& view, DrawList& out) {
     int first = 0;
     for (const auto& p : particles_) {
         float t = lifetime > 0 ? std::clamp(p.age / lifetime, 0.f, 1.f) : 1.f;
-        float half = lerp(startSize, endSize, t) * view.pixelsPerUnit / 2;
+        float half = lerp(startSize, endSize, t) * pixelsPerUnit / 2;
         Color c = lerp(startColor, endColor, t);
-        Vec2 at = view.toScreen(p.position);
+        Vec2 at = toScreen(p.position);
         v[0] = {{at.x - half, at.y - half}, {0, 0}, c};
         v[1] = {{at.x + half, at.y - half}, {1, 0}, c};
         v[2] = {{at.x + half, at.y + half}, {1, 1}, c};
@@ -112,6 +126,25 @@ void ParticleSystem::drawWorld(const WorldView& view, DrawList& out) {
         idx += 6;
         first += 4;
     }
+}
+
+void ParticleSystem::drawWorld(const WorldView& view, DrawList& out) {
+    if (particles_.empty()) return;
+    fill(out, [&view](Vec2 p) { return view.toScreen(p); }, view.pixelsPerUnit);
+}
+
+void ParticleSystem::drawOnCanvas(const UiNode& node, const Canvas& canvas, DrawList& out) {
+    if (particles_.empty()) return;
+    // The emitter's pivot on the canvas; an object without a RectTransform of its
+    // own emits from the middle of its parent's rectangle.
+    Vec2 pivot{0.5f, 0.5f};
+    if (auto* rt = node.object->get<RectTransform>()) pivot = rt->pivot;
+    Vec2 local{node.rect.x + pivot.x * node.rect.w, node.rect.y + pivot.y * node.rect.h};
+    Vec2 origin = node.toCanvas.apply(local);
+    Vec2 scale = node.toCanvas.scale;  // a scaled pop-up scales its particles with it
+    const Canvas::ScreenMapping toScreen = canvas.screenMapping();
+    float pixels = toScreen.scale * std::abs(scale.x);
+    fill(out, [&](Vec2 p) { return toScreen(Vec2{origin.x + p.x * scale.x, origin.y + p.y * scale.y}); }, pixels);
 }
 
 void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {

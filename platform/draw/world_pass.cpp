@@ -140,7 +140,7 @@ private:
                 // Only the few renderers that are not sprites pay for a cast.
                 SpriteRenderer* sprite = r->as<SpriteRenderer>();
                 WorldDrawable* drawable = sprite ? nullptr : dynamic_cast<WorldDrawable*>(r);
-                if (!sprite && !drawable) continue;
+                if (!sprite && (!drawable || !drawable->drawnInWorld())) continue;
                 Part p{Part::Draw};
                 p.index = index;
                 p.behaviour = r;

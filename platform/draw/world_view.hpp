@@ -29,6 +29,8 @@ class WorldDrawable {
 public:
     virtual ~WorldDrawable() = default;
     virtual void drawWorld(const WorldView& view, DrawList& out) = 0;
+    // False for one a canvas draws instead; asked again whenever the trees change shape.
+    virtual bool drawnInWorld() const { return true; }
 };
 
 // The world pass itself (draw layer 0), registered with the draw types.

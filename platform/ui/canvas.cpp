@@ -128,8 +128,12 @@ void Canvas::draw(Engine&, DrawList& out) {
     walk(
         [&](const UiNode& n) {
             for (size_t i = 0; i < n.object->behaviours().size(); ++i)
-                if (auto* g = n.object->behaviours()[i]->as<Graphic>(); g && g->isActiveAndEnabled())
-                    g->drawInto(n, *this, out);
+                if (auto* g = n.object->behaviours()[i]->as<Graphic>()) {
+                    if (g->isActiveAndEnabled()) g->drawInto(n, *this, out);
+                } else if (auto* r = n.object->behaviours()[i]->as<Renderer>(); r && r->isActiveAndEnabled()) {
+                    // Renderers are rare on a canvas, so only they pay for the cast.
+                    if (auto* d = dynamic_cast<CanvasDrawable*>(r)) d->drawOnCanvas(n, *this, out);
+                }
             if (n.clipsChildren) out.pushClip(canvasToScreen(n.canvasRect));
             return true;
         },

@@ -35,6 +35,16 @@ struct UiNode {
 
 class ContentSizeFitter;
 class LayoutGroup;
+class Canvas;
+
+// A Renderer subclass that also implements this, placed under a canvas, is drawn
+// by that canvas at its place in the hierarchy (after the graphics before it,
+// under those after it), in the canvas's units, instead of by the world pass.
+class CanvasDrawable {
+public:
+    virtual ~CanvasDrawable() = default;
+    virtual void drawOnCanvas(const UiNode& node, const Canvas& canvas, DrawList& out) = 0;
+};
 
 class Canvas : public Behaviour, public DrawSource {
 public:

@@ -2,6 +2,7 @@
 // mesh modifiers over the vertices.
 #include <algorithm>
 
+#include "platform/anim/particles.hpp"
 #include "ui_fixture.hpp"
 
 using namespace eng;
@@ -216,3 +217,51 @@ TEST_F(UiTest, MeshModifiersChangeColoursAndPositionsOfImagesAndTexts) {
 }
 
 }  // namespace
+
+// A particle system inside a canvas is drawn by the canvas at its place among the
+// graphics, over the panel it sits in and under what comes after, in canvas units.
+TEST_F(UiTest, AParticleSystemUnderACanvasDrawsInItsPlaceInTheCanvas) {
+    ASSERT_TRUE(d().loadScene("UiEmpty"));
+    Canvas* c = canvas();
+    Object* panel = &box(&c->object(), "Panel", {100, 100}, {400, 300})->object();
+    panel->add<Image>()->color = Color::white();
+    Object* sparkle = &box(panel, "Sparkle", {190, 140}, {20, 20})->object();  // pivot (top left) at (290, 240)
+    box(&c->object(), "Cover", {600, 100}, {100, 100})->object().add<Image>();
+    auto* ps = sparkle->add<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->loop = false;
+    ps->rate = 0;
+    ps->burstCount = 3;
+    ps->duration = 1;
+    ps->lifetime = 1;
+    ps->direction = 0;
+    ps->spread = 0;
+    ps->startSpeed = 100;  // canvas units a second
+    ps->startSize = ps->endSize = 20;
+    ps->Play();
+    d().step();
+    ASSERT_EQ(ps->particleCount(), 3u);
+    const float age = ps->particles()[0].age;
+
+    int panelAt = -1, sparkleAt = -1, coverAt = -1, sparkleBatches = 0;
+    const auto batches = frame().batches();
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const std::string src = batches[i].source();
+        if (src == "/Canvas/Panel") panelAt = static_cast<int>(i);
+        if (src == "/Canvas/Panel/Sparkle") sparkleAt = static_cast<int>(i), ++sparkleBatches;
+        if (src == "/Canvas/Cover") coverAt = static_cast<int>(i);
+    }
+    ASSERT_GE(sparkleAt, 0);
+    EXPECT_EQ(sparkleBatches, 1) << "drawn by the canvas only, not by the world pass too";
+    EXPECT_GT(sparkleAt, panelAt) << "over the opaque panel it sits in";
+    EXPECT_LT(sparkleAt, coverAt) << "under the graphics after it";
+
+    const Rect box = bounds(batches[sparkleAt]);
+    const Rect expected = c->canvasToScreen(Rect{290 + 100 * age - 10, c->size().y - 240 - 10, 20, 20});
+    EXPECT_TRUE(near(box, expected, 0.5f)) << box.x << "," << box.y << " " << box.w << "x" << box.h;
+    const Rect panelBox = bounds(batches[panelAt]);
+    EXPECT_GE(box.x, panelBox.x);
+    EXPECT_LE(box.x + box.w, panelBox.x + panelBox.w);
+    EXPECT_GE(box.y, panelBox.y);
+    EXPECT_LE(box.y + box.h, panelBox.y + panelBox.h);
+}
