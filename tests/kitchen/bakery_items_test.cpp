@@ -90,12 +90,7 @@ std::map<int, double> play(bool upgraded) {
     setLevels(upgraded);
     l.load("City4GamePlay");
     l.d.step(2);
-    std::map<int, double> out;
-    for (const Row& row : rows()) {
-        EXPECT_TRUE(l.d.active(row.station)) << "item " << row.id << ": " << row.station << " in play";
-        out[row.id] = row.does(l);
-    }
-    return out;
+    return kitchen_tests::item_rows::measure(l, rows());
 }
 
 TEST(BakeryKitchenItems, EveryItemsUpgradeChangesWhatItsStationDoes) {

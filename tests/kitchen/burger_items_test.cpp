@@ -82,12 +82,7 @@ std::map<int, double> play(bool upgraded) {
     if (upgraded) l.d.engine().prefs().setInt("City1BurnProof", 1);  // the bought machine's switch
     l.load("City1GamePlay");
     l.d.step(2);
-    std::map<int, double> out;
-    for (const Row& row : rows()) {
-        EXPECT_TRUE(l.d.active(row.station)) << "item " << row.id << ": " << row.station << " in play";
-        out[row.id] = row.does(l);
-    }
-    return out;
+    return kitchen_tests::item_rows::measure(l, rows());
 }
 
 TEST(BurgerKitchenItems, EveryItemsUpgradeChangesWhatItsStationDoes) {

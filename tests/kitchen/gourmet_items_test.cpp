@@ -108,10 +108,7 @@ TEST(GourmetKitchenItems, EveryItemsUpgradeChangesWhatItsStationDoes) {
     for (bool up : {false, true}) {
         WorldLevel l("City3", 40);
         loadAt40(l, up);
-        for (const Row& row : rows()) {
-            EXPECT_TRUE(l.d.active(row.station)) << "item " << row.id << ": " << row.station << " in play";
-            (up ? upgraded : plain)[row.id] = row.does(l);
-        }
+        (up ? upgraded : plain) = item_rows::measure(l, rows());
     }
     for (const Row& row : rows())
         EXPECT_NE(plain[row.id], upgraded[row.id]) << "item " << row.id << " at " << row.station;

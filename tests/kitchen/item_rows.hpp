@@ -4,8 +4,12 @@
 // with every item at level 0 and at its top.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "kitchen/ingredient_detail.hpp"
 #include "kitchen/tap_machine_script.hpp"
@@ -39,6 +43,16 @@ inline double batch(WorldLevel& l, const std::string& machine) {
 // The coins of a world's part template ("BurgerItem", "SportsItem") by id.
 inline std::function<double(WorldLevel&)> part(const std::string& world, int id) {
     return [world, id](WorldLevel& l) { return coins(l, world + std::to_string(id)); };
+}
+
+// What every row's station does in the loaded scene; each station must be shown.
+inline std::map<int, double> measure(WorldLevel& l, const std::vector<Row>& rows) {
+    std::map<int, double> out;
+    for (const Row& row : rows) {
+        EXPECT_TRUE(l.d.active(row.station)) << "item " << row.id << ": " << row.station << " in play";
+        out[row.id] = row.does(l);
+    }
+    return out;
 }
 
 }  // namespace kitchen_tests::item_rows

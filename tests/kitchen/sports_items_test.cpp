@@ -94,12 +94,7 @@ struct Stadium : WorldLevel {
 // What every item's station does, with every item at level 0 or at its top.
 std::map<int, double> play(bool upgraded) {
     Stadium l(upgraded);
-    std::map<int, double> out;
-    for (const Row& row : rows()) {
-        EXPECT_TRUE(l.d.active(row.station)) << "item " << row.id << ": " << row.station << " in play";
-        out[row.id] = row.does(l);
-    }
-    return out;
+    return kitchen_tests::item_rows::measure(l, rows());
 }
 
 TEST(SportsKitchenItems, EveryItemsUpgradeChangesWhatItsStationDoes) {
