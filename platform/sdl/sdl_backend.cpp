@@ -472,6 +472,7 @@ void SdlBackend::render(Engine& engine) {
     background_ = background;
     std::swap(list_, shown_);
     shownSize_ = size;
+    if (redrawNeeded_) ++redrawsAsked_;
     redrawNeeded_ = false;
     drawFrame();
     SDL_RenderPresent(renderer_);

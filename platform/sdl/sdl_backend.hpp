@@ -67,6 +67,9 @@ public:
     // drawn or presented again).
     uint64_t presents() const { return presents_; }
     uint64_t framesKept() const { return framesKept_; }
+    // Of the presents, those made because the picture had to be shown again
+    // (the window system lost it, or redrawNextFrame), changed or not.
+    uint64_t redrawsAsked() const { return redrawsAsked_; }
     // Draws and presents the next frame even when its picture is unchanged.
     void redrawNextFrame() { redrawNeeded_ = true; }
     std::string rendererName() const;
@@ -107,7 +110,7 @@ private:
     DrawList shown_;  // on screen
     Vec2 shownSize_{-1, -1};
     bool redrawNeeded_ = true;  // the window system lost or resized the picture
-    uint64_t presents_ = 0, framesKept_ = 0;
+    uint64_t presents_ = 0, framesKept_ = 0, redrawsAsked_ = 0;
     double frameInterval_ = 1.0 / 60;
     Color background_ = Color::black();
     std::unordered_map<std::string, CachedTexture> textures_;

@@ -184,27 +184,36 @@ TEST(SdlBackend, StillPictureIsNotDrawnOrPresentedAgain) {
     for (int i = 0; i < 10 && !load->done; ++i) engine.step();
     ASSERT_TRUE(load->done && !load->failed) << load->error;
     engine.step();
+    // The window system may ask for the picture again at any time (other
+    // windows opening on the display): those presents are told apart.
+    const uint64_t asked = sdl->redrawsAsked();
     const uint64_t presents = sdl->presents(), kept = sdl->framesKept(), frames = engine.time.frameCount;
+    const auto presentsBeyondAsked = [&] { return (sdl->presents() - presents) - (sdl->redrawsAsked() - asked); };
     const size_t batches = sdl->drawList().batches().size();
     ASSERT_GT(batches, 0u);
 
     for (int i = 0; i < 30; ++i) engine.step();
     EXPECT_EQ(engine.time.frameCount, frames + 30) << "the logic runs every frame";
-    EXPECT_EQ(sdl->presents(), presents) << "nothing new to show";
-    EXPECT_EQ(sdl->framesKept(), kept + 30);
+    EXPECT_EQ(presentsBeyondAsked(), 0u) << "nothing new to show";
+    EXPECT_EQ(sdl->framesKept() + (sdl->presents() - presents), kept + 30);
 
     // A change on screen is shown on the next frame, and only once.
     findPath("/Red")->setLocalPosition({2, 0, 0});
+    uint64_t before = sdl->presents();
     engine.step();
-    EXPECT_EQ(sdl->presents(), presents + 1);
+    EXPECT_EQ(sdl->presents(), before + 1);
+    const uint64_t afterChange = presentsBeyondAsked();
     for (int i = 0; i < 5; ++i) engine.step();
-    EXPECT_EQ(sdl->presents(), presents + 1);
+    EXPECT_EQ(presentsBeyondAsked(), afterChange);
 
     // The window system asking for the picture again draws it again.
     std::vector<InputEvent> out;
     sdl->translate(window(SDL_WINDOWEVENT_EXPOSED), out);
+    before = sdl->presents();
+    const uint64_t askedBefore = sdl->redrawsAsked();
     engine.step();
-    EXPECT_EQ(sdl->presents(), presents + 2);
+    EXPECT_EQ(sdl->presents(), before + 1);
+    EXPECT_EQ(sdl->redrawsAsked(), askedBefore + 1);
     EXPECT_EQ(sdl->drawList().batches().size(), batches);
 
     // Pictures on a still screen are kept, however long it stands.
