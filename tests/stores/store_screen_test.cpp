@@ -23,6 +23,7 @@
 #include "state/ui_controller.hpp"
 #include "state/wallet_texts.hpp"
 #include "stores/store_screen_manager.hpp"
+#include "stores/world_interior_stores.hpp"
 #include "stores/world_kitchen_stores.hpp"
 #include "support/engine_test.hpp"
 
@@ -204,6 +205,48 @@ TEST_F(StoreScreen, TheHubHandsTheBadgesToTheListsAndTheGlowsFollowTheUnclaimedC
     achievements->NoOfTaskToBeClaimed(0);
     UIcontroller::refreshRays();
     EXPECT_FALSE(active("/Canvas/Buttons/AchievementsButton/Glow"));
+}
+
+// The diner's task lesson: a pointer at the task button, shown once, after the
+// first finished decor upgrade that leaves a task to claim; tapping the button
+// under it opens the task list and puts the lesson away.
+TEST_F(StoreScreen, TheTaskLessonPointsAtTheTaskButtonOnceAndItsTapOpensTheTasks) {
+    d_ = std::make_unique<eng::TestDriver>(savedIn(folder_.path()));
+    ASSERT_TRUE(d_->loadScene("Selection"));
+    d_->step(2);
+    eng::Prefs& prefs = d_->engine().prefs();
+    prefs.setInt("SelectionTutorialDone", 1);
+    prefs.setInt("StoreTutorial", 1);
+    prefs.setInt("StoreInteriorTutorial", 1);
+    MyConstants::CurrentWorld = "City1";
+    ASSERT_TRUE(d_->loadScene("City1Store"));
+    d_->step(2);
+    _TaskManager* tasks = _TaskManager::_taskManager.get();
+    BurgerInteriorStoreManager* decor = BurgerInteriorStoreManager::_burgerInteriorStoreManager.get();
+    ASSERT_TRUE(tasks && decor && tasks->TaskPopup);
+    const std::string lesson = "/Canvas/TaskTutorial";
+    EXPECT_EQ(decor->TaskTutorial.get(), d_->find(lesson));
+
+    tasks->NoOfTaskToBeClaimed(0);
+    decor->UpdateDone(0);
+    d_->step();
+    EXPECT_FALSE(active(lesson)) << "no task to claim yet";
+    EXPECT_EQ(prefs.getInt("TaskTutorial", 0), 0);
+
+    tasks->NoOfTaskToBeClaimed(1);
+    decor->UpdateDone(1);
+    d_->step();
+    EXPECT_TRUE(active(lesson + "/Step1/Bubble"));
+    EXPECT_EQ(prefs.getInt("TaskTutorial", 0), 1);
+
+    ASSERT_TRUE(d_->tap("/Canvas/Buttons/TaskButton"));
+    d_->step();
+    EXPECT_FALSE(active(lesson));
+    EXPECT_TRUE(tasks->TaskPopup->activeInHierarchy());
+
+    decor->UpdateDone(2);
+    d_->step();
+    EXPECT_FALSE(active(lesson)) << "shown once";
 }
 
 TEST(DevelopmentShortcuts, AreBoundOnlyInADevelopmentBuild) {
