@@ -1,6 +1,7 @@
 // Checks that every world's level controller passes alike, each run on the
 // world's own gameplay scene: the start of a level, the level table, the
-// spawn intervals it draws and the tips of its customers.
+// spawn intervals it draws, the tips of its customers and the double tap that
+// bins a holder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -95,6 +96,23 @@ inline void expectTipsByLevelAndFill(const char* world, const char* scene) {
         EXPECT_EQ(s.c->cost, row.toBill) << row.level << " " << row.fill;
         EXPECT_TRUE(s.c->hasTip);
     }
+}
+
+// A level just loaded, once play has opened and with nobody to serve: `item`
+// on the holder at `plate`, then two taps `gap` seconds apart; the second
+// bins the holder, and costs coins, exactly when `binned`.
+inline void expectSecondTapBins(WorldLevel& l, const char* plate, const char* item, double gap, bool binned) {
+    l.d.advance(4.1);  // past the start pop-up: no tap counts while it shows
+    l.gm->cancelInvoke("AddCustomer");  // nobody to serve
+    l.gm->TotalCoin(100);
+    l.put(plate, item);
+    fk::OrderManager& holder = l.holder(plate);
+    holder.onTap();
+    l.d.advance(gap);
+    holder.onTap();
+    l.d.step();
+    EXPECT_EQ(holder.isBinning(), binned) << plate << " " << gap;
+    EXPECT_EQ(l.gm->TotalCoin() < 100, binned) << gap;
 }
 
 }  // namespace kitchen_tests

@@ -214,17 +214,7 @@ TEST_P(DoubleTap, BinsOnlyWithinTheWorldsWindow) {
     WorldLevel l(c.world, 9);
     l.d.engine().prefs().setInt("K_Strawberry", 1);  // the bakery's level-9 lesson has been seen
     l.load(c.scene);
-    l.d.advance(4.1);  // past the start pop-up: no tap counts while it shows
-    l.gm->cancelInvoke("AddCustomer");  // nobody to serve
-    l.gm->TotalCoin(100);
-    l.put(c.plate, c.item);
-    fk::OrderManager& plate = l.holder(c.plate);
-    plate.onTap();
-    l.d.advance(c.gap);
-    plate.onTap();
-    l.d.step();
-    EXPECT_EQ(plate.isBinning(), c.binned) << c.plate << " " << c.gap;
-    EXPECT_EQ(l.gm->TotalCoin() < 100, c.binned);
+    expectSecondTapBins(l, c.plate, c.item, c.gap, c.binned);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,6 +16,7 @@ using kitchen_tests::SeatedCustomer;
 using kitchen_tests::WorldLevel;
 using kitchen_tests::expectEveryLevelOfTheTable;
 using kitchen_tests::expectLevelSixStart;
+using kitchen_tests::expectSecondTapBins;
 using kitchen_tests::expectSpawnIntervals;
 using kitchen_tests::expectTipsByLevelAndFill;
 using fk::LevelDetail;
@@ -150,18 +151,7 @@ TEST_P(EachStand, ASecondTapWithinHalfASecondBins) {
         WorldLevel l(GetParam().world, 9);
         kitchen_tests::stadiumLessonsSeen(l.d);
         l.load(GetParam().scene);
-        l.d.advance(4.1);  // past the start pop-up: no tap counts while it shows
-        l.gm->cancelInvoke("AddCustomer");  // nobody to serve
-        l.gm->TotalCoin(100);
-        l.put(GetParam().plate, GetParam().item);
-        fk::OrderManager& plate = l.holder(GetParam().plate);
-        plate.onTap();
-        l.d.advance(gap);
-        plate.onTap();
-        l.d.step();
-        bool binned = gap < 0.5;
-        EXPECT_EQ(plate.isBinning(), binned) << gap;
-        EXPECT_EQ(l.gm->TotalCoin() < 100, binned) << gap;
+        expectSecondTapBins(l, GetParam().plate, GetParam().item, gap, gap < 0.5);
     }
 }
 
