@@ -92,6 +92,16 @@ std::string describe(eng::Capture::Pixel p) {
     return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
 }
 
+int darkPixels(const Shot& shot, const eng::Rect& r) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+            eng::Capture::Pixel p = shot.at(x, y);
+            if (p.r + p.g + p.b < 400) ++n;
+        }
+    return n;
+}
+
 eng::Rect screenRect(const std::string& path) {
     eng::Object* o = eng::findPath(path);
     if (!o) return {};

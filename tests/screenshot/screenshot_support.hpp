@@ -45,6 +45,8 @@ Shot runScene(const ShotRequest& request);
 // Each channel within tolerance of the expected red, green and blue.
 bool near(eng::Capture::Pixel p, eng::Capture::Pixel want, int tolerance = 3);
 std::string describe(eng::Capture::Pixel p);
+// Pixels inside a rectangle much darker than a light panel (the strokes of dark text on it).
+int darkPixels(const Shot& shot, const eng::Rect& r);
 
 // Where a UI object stands on the screen (an empty rectangle without the object).
 eng::Rect screenRect(const std::string& path);
