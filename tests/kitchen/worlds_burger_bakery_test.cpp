@@ -6,6 +6,7 @@
 #include <set>
 
 #include "world_level.hpp"
+#include "world_start_checks.hpp"
 #include "kitchen/worlds/bakery_game_manager.hpp"
 #include "kitchen/worlds/burger_customers.hpp"
 #include "kitchen/worlds/burger_game_manager.hpp"
@@ -38,35 +39,11 @@ TEST_P(EachWorld, StartUpShowsThePopUpCountsExtraClientsAndPlacesTheStarMarks) {
     l.d.engine().prefs().setInt("K_Chocolate", 1);
     l.load(GetParam().scene);
     l.d.step();
-    // Level 6 of both tables has 8 entries; the interior adds 2.
-    EXPECT_EQ(l.gm->noOfCustomer, 10);
-    EXPECT_EQ(l.gm->TargetCoins, 140);
-    EXPECT_EQ(l.gm->customers.size(), 8u);
-    EXPECT_TRUE(l.d.find("/HUD/StartPopUp")->activeSelf());
-    EXPECT_EQ(l.text("/HUD/StartPopUp/Title"), "Level 6");
-    EXPECT_EQ(l.text("/HUD/StartPopUp/Target"), "140");
-    EXPECT_NEAR(l.gm->star1->parent()->localPosition().x, 300, 1e-3);
-    EXPECT_NEAR(l.gm->star2->parent()->localPosition().x, 375, 1e-2);
-    EXPECT_NEAR(l.gm->star3->parent()->localPosition().x, 450, 1e-3);
-
-    l.d.advance(3.9);
-    EXPECT_TRUE(l.d.find("/HUD/StartPopUp")->activeSelf());
-    EXPECT_TRUE(l.gm->Activecustomers.empty());
-    l.d.advance(0.2);
-    EXPECT_FALSE(l.d.find("/HUD/StartPopUp")->activeSelf());
-    EXPECT_EQ(l.gm->customerLeft, 10);
-    EXPECT_EQ(l.gm->slots.size(), 4u);
-    EXPECT_TRUE(l.gm->isInvoking("AddCustomer"));
+    expectLevelSixStart(l, 4);
 }
 
 TEST_P(EachWorld, EveryLevelOfTheTableIsPresent) {
-    WorldLevel l(GetParam().world, 40);
-    l.load(GetParam().scene);
-    auto* table = fk::customerOrderArray::_customerOrderArray.get();
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->levels.size(), 40u);
-    EXPECT_EQ(table->currentLevel()->customers.size(), 16u);
-    EXPECT_EQ(table->currentLevel()->difficulty, LevelDetail::Difficulty::Hard);
+    expectEveryLevelOfTheTable(GetParam().world, GetParam().scene, 16);
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, EachWorld, ::testing::Values(Burger, Bakery),
@@ -86,21 +63,8 @@ TEST(WorldSpawnInterval, DrawsFromEachWorldsTable) {
         {D::Easy, {8, 9}, {9, 10}},
     };
     for (const Row& row : rows) {
-        std::set<float> seenBurger, seenBakery;
-        for (int i = 0; i < 200; ++i) {
-            float b = fk::BurgerGameManager::spawnInterval(row.difficulty);
-            if (row.burger.empty()) {
-                EXPECT_GE(b, 0.5f);
-                EXPECT_LE(b, 2.f);
-            } else {
-                seenBurger.insert(b);
-            }
-            seenBakery.insert(fk::BakeryGameManager::spawnInterval(row.difficulty));
-        }
-        if (!row.burger.empty()) {
-            EXPECT_EQ(seenBurger, row.burger) << static_cast<int>(row.difficulty);
-        }
-        EXPECT_EQ(seenBakery, row.bakery) << static_cast<int>(row.difficulty);
+        expectSpawnIntervals(fk::BurgerGameManager::spawnInterval, row.difficulty, row.burger, 0.5f, 2.f);
+        expectSpawnIntervals(fk::BakeryGameManager::spawnInterval, row.difficulty, row.bakery);
     }
 }
 
@@ -133,29 +97,7 @@ TEST(WorldStart, ATutorialThatEndsLaterAddsNoSecondSchedule) {
 
 // ---- tips
 
-TEST(BakeryTips, ByLevelAndFill) {
-    struct Row {
-        int level;
-        float fill;
-        int bonus;
-        float toTotal;
-        int toBill;
-    };
-    const Row rows[] = {
-        {1, 1, 0, 25, 20}, {1, 0.5f, 0, 12, 10}, {2, 1, 0, 15, 15}, {3, 1, 0, 10, 10}, {9, 0.75f, 2, 9, 9},
-    };
-    for (const Row& row : rows) {
-        SeatedCustomer s(Bakery.world, Bakery.scene, row.level);
-        MyConstants::TipAmount = row.bonus;
-        s.l.gm->tip = 0;
-        s.c->cost = 0;
-        s.c->bar->get<eng::Image>()->fillAmount = row.fill;
-        s.c->Give_Tips();
-        EXPECT_FLOAT_EQ(s.l.gm->tip, row.toTotal) << row.level << " " << row.fill;
-        EXPECT_EQ(s.c->cost, row.toBill) << row.level << " " << row.fill;
-        EXPECT_TRUE(s.c->hasTip);
-    }
-}
+TEST(BakeryTips, ByLevelAndFill) { expectTipsByLevelAndFill(Bakery.world, Bakery.scene); }
 
 TEST(BurgerTips, ByTheCustomersFactorOfTheBill) {
     SeatedCustomer s(Burger.world, Burger.scene);
@@ -272,17 +214,7 @@ TEST_P(DoubleTap, BinsOnlyWithinTheWorldsWindow) {
     WorldLevel l(c.world, 9);
     l.d.engine().prefs().setInt("K_Strawberry", 1);  // the bakery's level-9 lesson has been seen
     l.load(c.scene);
-    l.d.advance(4.1);  // past the start pop-up: no tap counts while it shows
-    l.gm->cancelInvoke("AddCustomer");  // nobody to serve
-    l.gm->TotalCoin(100);
-    l.put(c.plate, c.item);
-    fk::OrderManager& plate = l.holder(c.plate);
-    plate.onTap();
-    l.d.advance(c.gap);
-    plate.onTap();
-    l.d.step();
-    EXPECT_EQ(plate.isBinning(), c.binned) << c.plate << " " << c.gap;
-    EXPECT_EQ(l.gm->TotalCoin() < 100, c.binned);
+    expectSecondTapBins(l, c.plate, c.item, c.gap, c.binned);
 }
 
 INSTANTIATE_TEST_SUITE_P(

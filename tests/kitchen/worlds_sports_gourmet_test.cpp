@@ -9,10 +9,16 @@
 #include "kitchen/worlds/sports_game_manager.hpp"
 #include "kitchen_play.hpp"
 #include "world_level.hpp"
+#include "world_start_checks.hpp"
 #include "state/world_data_managers.hpp"
 
 using kitchen_tests::SeatedCustomer;
 using kitchen_tests::WorldLevel;
+using kitchen_tests::expectEveryLevelOfTheTable;
+using kitchen_tests::expectLevelSixStart;
+using kitchen_tests::expectSecondTapBins;
+using kitchen_tests::expectSpawnIntervals;
+using kitchen_tests::expectTipsByLevelAndFill;
 using fk::LevelDetail;
 using fk::MyConstants;
 
@@ -48,35 +54,11 @@ TEST_P(EachStand, StartUpShowsThePopUpCountsExtraClientsAndPlacesTheStarMarks) {
     WorldLevel l(GetParam().world, 6, 2, 140);
     l.load(GetParam().scene);
     l.d.step();
-    // Level 6 of both tables has 8 entries; the interior adds 2.
-    EXPECT_EQ(l.gm->noOfCustomer, 10);
-    EXPECT_EQ(l.gm->TargetCoins, 140);
-    EXPECT_EQ(l.gm->customers.size(), 8u);
-    EXPECT_TRUE(l.d.find("/HUD/StartPopUp")->activeSelf());
-    EXPECT_EQ(l.text("/HUD/StartPopUp/Title"), "Level 6");
-    EXPECT_EQ(l.text("/HUD/StartPopUp/Target"), "140");
-    EXPECT_NEAR(l.gm->star1->parent()->localPosition().x, 300, 1e-3);
-    EXPECT_NEAR(l.gm->star2->parent()->localPosition().x, 375, 1e-2);
-    EXPECT_NEAR(l.gm->star3->parent()->localPosition().x, 450, 1e-3);
-
-    l.d.advance(3.9);
-    EXPECT_TRUE(l.d.find("/HUD/StartPopUp")->activeSelf());
-    EXPECT_TRUE(l.gm->Activecustomers.empty());
-    l.d.advance(0.2);
-    EXPECT_FALSE(l.d.find("/HUD/StartPopUp")->activeSelf());
-    EXPECT_EQ(l.gm->customerLeft, 10);
-    EXPECT_EQ(l.gm->slots.size(), GetParam().seats);
-    EXPECT_TRUE(l.gm->isInvoking("AddCustomer"));
+    expectLevelSixStart(l, GetParam().seats);
 }
 
 TEST_P(EachStand, EveryLevelOfTheTableIsPresent) {
-    WorldLevel l(GetParam().world, 40);
-    l.load(GetParam().scene);
-    auto* table = fk::customerOrderArray::_customerOrderArray.get();
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->levels.size(), 40u);
-    EXPECT_EQ(table->currentLevel()->customers.size(), GetParam().lastLevelCustomers);
-    EXPECT_EQ(table->currentLevel()->difficulty, LevelDetail::Difficulty::Hard);
+    expectEveryLevelOfTheTable(GetParam().world, GetParam().scene, GetParam().lastLevelCustomers);
 }
 
 // A tutorial that ends after the world's start finds the normal schedule
@@ -105,21 +87,8 @@ TEST(StandSpawnInterval, DrawsFromEachStandsTable) {
         {D::Easy, {7}, {9, 10}},
     };
     for (const Row& row : rows) {
-        std::set<float> seenSports, seenGourmet;
-        for (int i = 0; i < 200; ++i) {
-            float s = fk::SportsGameManager::spawnInterval(row.difficulty);
-            if (row.sports.empty()) {
-                EXPECT_GE(s, 0.5f);
-                EXPECT_LE(s, 1.f);
-            } else {
-                seenSports.insert(s);
-            }
-            seenGourmet.insert(fk::GourmetGameManager::spawnInterval(row.difficulty));
-        }
-        if (!row.sports.empty()) {
-            EXPECT_EQ(seenSports, row.sports) << static_cast<int>(row.difficulty);
-        }
-        EXPECT_EQ(seenGourmet, row.gourmet) << static_cast<int>(row.difficulty);
+        expectSpawnIntervals(fk::SportsGameManager::spawnInterval, row.difficulty, row.sports, 0.5f, 1.f);
+        expectSpawnIntervals(fk::GourmetGameManager::spawnInterval, row.difficulty, row.gourmet);
     }
 }
 
@@ -173,29 +142,7 @@ TEST_P(EachStand, TheLevelEndComesBeforeTheCelebrityHold) {
 
 // ---- tips
 
-TEST_P(EachStand, TipsByLevelAndFill) {
-    struct Row {
-        int level;
-        float fill;
-        int bonus;
-        float toTotal;
-        int toBill;
-    };
-    const Row rows[] = {
-        {1, 1, 0, 25, 20}, {1, 0.5f, 0, 12, 10}, {2, 1, 0, 15, 15}, {3, 1, 0, 10, 10}, {9, 0.75f, 2, 9, 9},
-    };
-    for (const Row& row : rows) {
-        SeatedCustomer s(GetParam().world, GetParam().scene, row.level);
-        MyConstants::TipAmount = row.bonus;
-        s.l.gm->tip = 0;
-        s.c->cost = 0;
-        s.c->bar->get<eng::Image>()->fillAmount = row.fill;
-        s.c->Give_Tips();
-        EXPECT_FLOAT_EQ(s.l.gm->tip, row.toTotal) << row.level << " " << row.fill;
-        EXPECT_EQ(s.c->cost, row.toBill) << row.level << " " << row.fill;
-        EXPECT_TRUE(s.c->hasTip);
-    }
-}
+TEST_P(EachStand, TipsByLevelAndFill) { expectTipsByLevelAndFill(GetParam().world, GetParam().scene); }
 
 // ---- serving holders
 
@@ -204,18 +151,7 @@ TEST_P(EachStand, ASecondTapWithinHalfASecondBins) {
         WorldLevel l(GetParam().world, 9);
         kitchen_tests::stadiumLessonsSeen(l.d);
         l.load(GetParam().scene);
-        l.d.advance(4.1);  // past the start pop-up: no tap counts while it shows
-        l.gm->cancelInvoke("AddCustomer");  // nobody to serve
-        l.gm->TotalCoin(100);
-        l.put(GetParam().plate, GetParam().item);
-        fk::OrderManager& plate = l.holder(GetParam().plate);
-        plate.onTap();
-        l.d.advance(gap);
-        plate.onTap();
-        l.d.step();
-        bool binned = gap < 0.5;
-        EXPECT_EQ(plate.isBinning(), binned) << gap;
-        EXPECT_EQ(l.gm->TotalCoin() < 100, binned) << gap;
+        expectSecondTapBins(l, GetParam().plate, GetParam().item, gap, gap < 0.5);
     }
 }
 

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <fstream>
 #include <memory>
 #include <random>
@@ -16,17 +13,12 @@
 
 #include "platform/core/world2d.hpp"
 #include "platform/draw/sprite_renderer.hpp"
+#include "png_file.hpp"
 #include "support/engine_test.hpp"
 
 namespace draw_testing {
 
-inline void writePng(const std::filesystem::path& file, int w, int h, uint32_t rgba) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA8888);
-    ASSERT_NE(s, nullptr) << SDL_GetError();
-    SDL_FillRect(s, nullptr, rgba);
-    ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(s);
-}
+using platform_tests::writePng;
 
 class DrawTest : public ::testing::Test {
 protected:

@@ -102,15 +102,10 @@ struct BakeryPlayer : DinerPlayer {
         return nullptr;
     }
 
-    bool lessonStep(fk::_GamePlayTutorial& t) {
-        const int id = t.CurrentTutorialId, step = t.GetCurrentSequenceCount();
-        if (t.timedStep(id, step)) return false;
-        eng::Object* by = t.advancerOf(id, step);
+    bool lessonMove(fk::_GamePlayTutorial& t) override {
+        eng::Object* by = lessonTarget(t);
         if (!by) return false;
-        if (by->name() == "Seats") {
-            eng::Object* c = coin();
-            return c ? tap(c) : false;
-        }
+        if (by->name() == "Seats") return tapIf(coin());
         if (by->get<fk::_FoodMaker>() || by->get<fk::_AutoFillMachine>()) return false;  // it acts by itself
         if (by->get<fk::_TapMachineScript>()) return machineReady(by) ? tap(by) : false;
         if (auto* h = by->get<fk::OrderManager>()) {
@@ -125,11 +120,7 @@ struct BakeryPlayer : DinerPlayer {
         fk::_GameManager* g = gm();
         if (!g || g->EndGame) return false;
         if (eng::Object* c = coin()) return tap(c);
-        if (fk::_GamePlayTutorial* t = tutorial(); t && t->_IsTutorialPhaseActive) {
-            if (t->currentPref == fk::_GamePlayTutorial::kNoPref) return false;
-            lessonsShown.insert(t->currentPref);
-            return lessonStep(*t);
-        }
+        if (auto lesson = lessonTurn()) return *lesson;
 
         const std::vector<Wanted> all = wanted();
         const std::vector<HolderKind> groups = bakeryKinds();
@@ -138,12 +129,8 @@ struct BakeryPlayer : DinerPlayer {
         // Serve what is ready.
         for (const auto& kind : groups)
             for (eng::Object* h : kind.holders) {
-                auto& m = om(h);
-                if (!m.acceptsItems() || m.Ingredients.empty()) continue;
                 if (ovenOf(h) && !outOfOven(h)) continue;
-                Parts on = partsOf(m);
-                for (const Wanted& w : all)
-                    if (w.parts == on) return tap(h);
+                if (readyToServe(h, all)) return tap(h);
             }
         if (eng::Object* dessert = dessertFor()) return tap(dessert);
 
@@ -155,14 +142,10 @@ struct BakeryPlayer : DinerPlayer {
             return doubleTap(h);
         }
 
-        std::map<fk::KitchenItemId, std::map<eng::Object*, const Wanted*>> plans;
+        Plans plans;
         std::map<fk::KitchenItemId, std::vector<const Wanted*>> open;
         for (const auto& kind : groups) plans[kind.base] = plan(kind, all, open[kind.base]);
-        auto planned = [&](eng::Object* h) -> const Wanted* {
-            for (auto& [base, p] : plans)
-                if (auto it = p.find(h); it != p.end()) return it->second;
-            return nullptr;
-        };
+        auto planned = [&](eng::Object* h) { return plannedFor(plans, h); };
 
         // A baked cake that still wants a topping goes onto a plate.
         for (eng::Object* h : ovenTrays())

@@ -17,21 +17,15 @@
 #include "state/my_constants.hpp"
 #include "state/state_test_support.hpp"
 #include "stores/interior_item.hpp"
+#include "store_screen.hpp"
 #include "stores/world_interior_stores.hpp"
 #include "support/engine_test.hpp"
 
 namespace {
 
-constexpr const char* Decor = "/Canvas/City1KitchenInteriorPopup";
+using scenario_tests::click;
 
-void click(eng::TestDriver& d, const std::string& path) {
-    eng::Object* o = d.find(path);
-    ASSERT_TRUE(o) << path;
-    auto* button = o->get<eng::Button>();
-    ASSERT_TRUE(button && button->isInteractable()) << path;
-    button->click();
-    d.step();
-}
+constexpr const char* Decor = "/Canvas/City1KitchenInteriorPopup";
 
 eng::DriverOptions at(const std::filesystem::path& folder, eng::DateTime when) {
     eng::DriverOptions o = state_tests::savedIn(folder);
@@ -39,26 +33,11 @@ eng::DriverOptions at(const std::filesystem::path& folder, eng::DateTime when) {
     return o;
 }
 
-void setUpPrefs(eng::TestDriver& d) {
-    for (const char* key :
-         {"BurgerCola", "B_Cheese", "B_Fries", "SausageOlive", "B_Lettuce", "B_Tomato", "HotDog", "LevelUpPopup",
-          "BurnTutorial", "B_Bacon", "CTutorial", "B_Ketchup", "B_Onion", "B_Pickles", "B_Ice", "StoreTutorial",
-          "StoreInteriorTutorial", "SelectionTutorialDone"})
-        d.engine().prefs().setInt(key, 1);
-}
-
 // A store screen of a decor world on a fresh device whose lessons are done,
 // with `coins` and `gems` in the wallet.
 fk::CurrencyController& openStore(eng::TestDriver& d, const char* world, const char* scene, int coins, int gems) {
-    setUpPrefs(d);
-    fk::MyConstants::CurrentWorld = world;
-    EXPECT_TRUE(d.loadScene(scene));
-    d.step(2);
-    fk::CurrencyController& wallet = *fk::CurrencyController::_currencyController.get();
-    wallet.TotalCurrency(coins);
-    wallet.TotalGems(gems);
-    wallet.SaveDetails();
-    return wallet;
+    scenario_tests::dinerLessonsSeen(d, {"StoreTutorial", "StoreInteriorTutorial", "SelectionTutorialDone"});
+    return scenario_tests::openStoreScreen(d, world, scene, coins, gems);
 }
 
 TEST(DecorStoreScenario, ADecorUpgradeBoughtBeforeARestartBringsOneMoreCustomerOnceItsCountdownHasPassed) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -88,6 +89,8 @@ struct DinerPlayer : TapPlayer {
         ++taps;
         return d.tap(o->path());
     }
+    // A tap on `o` when there is one.
+    bool tapIf(eng::Object* o) { return o ? tap(o) : false; }
     bool doubleTap(eng::Object* o) {
         ++binned;
         d.tap(o->path());
@@ -120,6 +123,40 @@ struct DinerPlayer : TapPlayer {
     static bool usable(eng::Object* h) {
         auto* m = h ? h->get<fk::OrderManager>() : nullptr;
         return m && h->activeInHierarchy() && m->acceptsItems();
+    }
+
+    // A holder whose parts are exactly a dish a seated customer wants.
+    static bool readyToServe(eng::Object* h, const std::vector<Wanted>& all) {
+        auto* m = h->get<fk::OrderManager>();
+        if (!m->acceptsItems() || m->Ingredients.empty()) return false;
+        Parts on = partsOf(*m);
+        return std::any_of(all.begin(), all.end(), [&](const Wanted& w) { return w.parts == on; });
+    }
+
+    // The holders of the kind whose dishes `base` tells.
+    static const std::vector<eng::Object*>& holdersOf(const std::vector<HolderKind>& groups, fk::KitchenItemId base) {
+        for (const auto& kind : groups)
+            if (kind.base == base) return kind.holders;
+        static const std::vector<eng::Object*> none;
+        return none;
+    }
+    // A holder of the kind that is in use and still empty.
+    static bool freeHolderOf(const std::vector<HolderKind>& groups, fk::KitchenItemId base) {
+        for (eng::Object* h : holdersOf(groups, base))
+            if (usable(h) && h->get<fk::OrderManager>()->Ingredients.empty()) return true;
+        return false;
+    }
+    // The first holder of the kind with something in it (a filled cup), or null.
+    static eng::Object* filledHolder(const std::vector<HolderKind>& groups, fk::KitchenItemId base) {
+        for (eng::Object* h : holdersOf(groups, base))
+            if (!h->get<fk::OrderManager>()->Ingredients.empty()) return h;
+        return nullptr;
+    }
+
+    // The object at `path` when it is shown, or null.
+    eng::Object* shown(const std::string& path) const {
+        eng::Object* o = d.find(path);
+        return o && o->activeInHierarchy() ? o : nullptr;
     }
 
     std::vector<HolderKind> kinds() const {
@@ -176,16 +213,45 @@ struct DinerPlayer : TapPlayer {
         return out;
     }
 
+    // The first cooked, unburnt item under a holder group, or null.
+    eng::Object* cookedIn(const std::string& group) const {
+        for (auto* item : slotItems(group))
+            if (item->isCooked && !item->isburn) return &item->object();
+        return nullptr;
+    }
+    // A burnt item under one of the groups into the bin; false when none is burnt.
+    bool binBurnt(std::initializer_list<const char*> groups) {
+        for (const char* group : groups)
+            for (auto* item : slotItems(group))
+                if (item->isburn) return doubleTap(&item->object());
+        return false;
+    }
+
     eng::Object* coin() const {
         for (fk::coinTap* c : eng::findAll<fk::coinTap>())
             if (!c->tapped && !c->object().destroyPending() && c->object().activeInHierarchy()) return &c->object();
         return nullptr;
     }
 
-    eng::Object* dessertFor() const {
+    // A seated customer shows the dessert pop-up.
+    bool wantsDessert() const {
         bool wants = false;
         for (auto* c : seated()) wants = wants || (c->cupcakePopup && c->cupcakePopup->activeSelf());
-        if (!wants) return nullptr;
+        return wants;
+    }
+
+    // The close button of a special customer's introduction on screen, or null.
+    eng::Object* specialIntroClose() const {
+        fk::_GameManager* g = gm();
+        if (!g) return nullptr;
+        for (const auto& panel : g->SpTutorial)
+            if (panel && panel->activeInHierarchy())
+                if (eng::Object* close = panel->child(panel->childCount() - 1)) return close;
+        return nullptr;
+    }
+
+    eng::Object* dessertFor() const {
+        if (!wantsDessert()) return nullptr;
         eng::Object* tray = named("CupcakeTray");
         std::function<eng::Object*(eng::Object*)> walk = [&](eng::Object* o) -> eng::Object* {
             if (auto* item = o->get<fk::_IngredientDetail>(); item && item->Id() == diner::Cupcake && !o->destroyPending() &&
@@ -206,46 +272,36 @@ struct DinerPlayer : TapPlayer {
 
     // ---- lessons ----
 
-    // The tap the shown lesson step waits for; false when it waits for time.
-    bool lessonMove(fk::_GamePlayTutorial& t) {
+    // The object whose tap the shown lesson step waits for; null when it waits for time.
+    static eng::Object* lessonTarget(fk::_GamePlayTutorial& t) {
         const int id = t.CurrentTutorialId, step = t.GetCurrentSequenceCount();
-        if (t.timedStep(id, step)) return false;
-        eng::Object* by = t.advancerOf(id, step);
+        return t.timedStep(id, step) ? nullptr : t.advancerOf(id, step);
+    }
+
+    // While a lesson is on screen the move is its step's (nothing: no lesson).
+    std::optional<bool> lessonTurn() {
+        fk::_GamePlayTutorial* t = tutorial();
+        if (!t || !t->_IsTutorialPhaseActive) return std::nullopt;
+        if (t->currentPref == fk::_GamePlayTutorial::kNoPref) return false;  // its first step is still to come
+        lessonsShown.insert(t->currentPref);
+        return lessonMove(*t);
+    }
+
+    // The tap the shown lesson step waits for; false when it waits for time.
+    virtual bool lessonMove(fk::_GamePlayTutorial& t) {
+        eng::Object* by = lessonTarget(t);
         if (!by) return false;
         const std::string name = by->name();
-        if (name == "Seats") {
-            eng::Object* c = coin();
-            return c ? tap(c) : false;
-        }
-        if (name == "Dustbin") {
-            for (const char* group : {"/PattyBox/GrillSlots", "/SausageBox/SausageSlots"})
-                for (auto* item : slotItems(group))
-                    if (item->isburn) return doubleTap(&item->object());
-            return false;
-        }
-        if (name == "GrillSlots" || name == "SausageSlots") {
-            for (auto* item : slotItems(by->path()))
-                if (item->isCooked && !item->isburn) return tap(&item->object());
-            return false;
-        }
+        if (name == "Seats") return tapIf(coin());
+        if (name == "Dustbin") return binBurnt({"/PattyBox/GrillSlots", "/SausageBox/SausageSlots"});
+        if (name == "GrillSlots" || name == "SausageSlots") return tapIf(cookedIn(by->path()));
         if (name == "W1") {  // into the warmer: a sausage cooked while no tray has a bun
-            auto items = slotItems("/SausageBox/SausageSlots");
-            for (auto* item : items)
-                if (item->isCooked && !item->isburn) return tap(&item->object());
-            return items.empty() ? tap(d.find("/SausageBox")) : false;
+            if (eng::Object* cooked = cookedIn("/SausageBox/SausageSlots")) return tap(cooked);
+            return slotItems("/SausageBox/SausageSlots").empty() ? tap(d.find("/SausageBox")) : false;
         }
-        if (name == "ColaMachine") {
-            for (const auto& kind : kinds())
-                if (kind.base == diner::Cola)
-                    for (eng::Object* h : kind.holders)
-                        if (!h->get<fk::OrderManager>()->Ingredients.empty()) return tap(h);
-            return false;
-        }
+        if (name == "ColaMachine") return tapIf(filledHolder(kinds(), diner::Cola));
         if (name == "Fryer" || name == "ShakeMixer") return machineReady(by) ? tap(by) : false;
-        if (name == "CupcakeTray") {
-            eng::Object* dessert = dessertFor();
-            return dessert ? tap(dessert) : false;
-        }
+        if (name == "CupcakeTray") return tapIf(dessertFor());
         if (auto* h = by->get<fk::OrderManager>()) return h->Ingredients.empty() ? false : tap(by);
         return tap(by);
     }
@@ -257,14 +313,27 @@ struct DinerPlayer : TapPlayer {
     // Taps the first holder whose parts are exactly a dish a seated customer wants.
     bool serveReady(const std::vector<HolderKind>& groups, const std::vector<Wanted>& all) {
         for (const auto& kind : groups)
-            for (eng::Object* h : kind.holders) {
-                auto* m = h->get<fk::OrderManager>();
-                if (!m->acceptsItems() || m->Ingredients.empty()) continue;
-                Parts on = partsOf(*m);
-                for (const Wanted& w : all)
-                    if (w.parts == on) return tap(h);
-            }
+            for (eng::Object* h : kind.holders)
+                if (readyToServe(h, all)) return tap(h);
         return false;
+    }
+
+    // The dish a started holder is being made for, in any kind's plan (null: none).
+    static const Wanted* plannedFor(const Plans& plans, eng::Object* h) {
+        for (const auto& [base, p] : plans)
+            if (auto it = p.find(h); it != p.end()) return it->second;
+        return nullptr;
+    }
+
+    // How many holders of `base` with their `bun` wait for `part` for a wanted dish.
+    static int waitingFor(const Plans& plans, fk::KitchenItemId base, fk::KitchenItemId bun, fk::KitchenItemId part) {
+        int n = 0;
+        if (auto p = plans.find(base); p != plans.end())
+            for (const auto& [h, w] : p->second) {
+                Parts on = partsOf(*h->get<fk::OrderManager>());
+                n += on.count(bun) && !on.count(part) && w;
+            }
+        return n;
     }
 
     // A topping, only onto the holder it would land on, and only when that holder's dish wants it.
@@ -280,9 +349,7 @@ struct DinerPlayer : TapPlayer {
                 if (!plate || !plate->object().activeInHierarchy()) continue;
                 if (plate->SearchIngredient(part->Id()) || !plate->SearchIngredient(needs->Id())) continue;
                 // The first plate the topping would go to.
-                const Wanted* w = nullptr;
-                for (auto& [base, p] : plans)
-                    if (auto it = p.find(&plate->object()); it != p.end()) w = it->second;
+                const Wanted* w = plannedFor(plans, &plate->object());
                 if (w && w->parts.count(part->Id()) && plate->acceptsItems()) return tap(&topping->object());
                 break;
             }
@@ -294,16 +361,9 @@ struct DinerPlayer : TapPlayer {
         fk::_GameManager* g = gm();
         if (!g || g->EndGame) return false;
         // A special customer's introduction waits for its close button.
-        for (const auto& panel : g->SpTutorial)
-            if (panel && panel->activeInHierarchy())
-                if (eng::Object* close = panel->child(panel->childCount() - 1)) return tap(close);
+        if (eng::Object* close = specialIntroClose()) return tap(close);
         if (eng::Object* c = coin()) return tap(c);
-
-        if (fk::_GamePlayTutorial* t = tutorial(); t && t->_IsTutorialPhaseActive) {
-            if (t->currentPref == fk::_GamePlayTutorial::kNoPref) return false;  // its first step is still to come
-            lessonsShown.insert(t->currentPref);
-            return lessonMove(*t);
-        }
+        if (auto lesson = lessonTurn()) return *lesson;
 
         const std::vector<Wanted> all = wanted();
         const std::vector<HolderKind> groups = kinds();
@@ -312,45 +372,29 @@ struct DinerPlayer : TapPlayer {
         if (eng::Object* dessert = dessertFor()) return tap(dessert);
 
         // Burnt parts go into the bin.
-        for (const char* group : {"/PattyBox/GrillSlots", "/SausageBox/SausageSlots"})
-            for (auto* item : slotItems(group))
-                if (item->isburn) return doubleTap(&item->object());
+        if (binBurnt({"/PattyBox/GrillSlots", "/SausageBox/SausageSlots"})) return true;
 
         Plans plans;
         std::map<fk::KitchenItemId, std::vector<const Wanted*>> open;
         for (const auto& kind : groups) plans[kind.base] = plan(kind, all, open[kind.base]);
 
         // Cooked patties and sausages onto the plates and trays waiting for them.
-        auto waitingFor = [&](fk::KitchenItemId base, fk::KitchenItemId bun, fk::KitchenItemId part) {
-            int n = 0;
-            for (const auto& [h, w] : plans[base]) {
-                Parts on = partsOf(*h->get<fk::OrderManager>());
-                n += on.count(bun) && !on.count(part) && w;
-            }
-            return n;
-        };
-        const int pattyWanted = waitingFor(diner::Patty, diner::Bun, diner::Patty);
-        const int sausageWanted = waitingFor(diner::Sausage, diner::HotDogBun, diner::Sausage);
+        const int pattyWanted = waitingFor(plans, diner::Patty, diner::Bun, diner::Patty);
+        const int sausageWanted = waitingFor(plans, diner::Sausage, diner::HotDogBun, diner::Sausage);
         auto patties = slotItems("/PattyBox/GrillSlots");
         auto sausages = slotItems("/SausageBox/SausageSlots");
         auto warm = slotItems("/SausageBox/Warmer");
-        for (auto* item : patties)
-            if (item->isCooked && !item->isburn && pattyWanted > 0) return tap(&item->object());
+        if (pattyWanted > 0)
+            if (eng::Object* cooked = cookedIn("/PattyBox/GrillSlots")) return tap(cooked);
         for (auto* item : warm)
             if (sausageWanted > 0) return tap(&item->object());
-        for (auto* item : sausages)
-            if (item->isCooked && !item->isburn && (sausageWanted > 0 || !warmerFull())) return tap(&item->object());
+        if (sausageWanted > 0 || !warmerFull())
+            if (eng::Object* cooked = cookedIn("/SausageBox/SausageSlots")) return tap(cooked);
 
         if (toppingMove(plans)) return true;
 
         // Bases for the dishes that have no holder yet.
-        auto freeHolder = [&](fk::KitchenItemId base) {
-            for (const auto& kind : groups)
-                if (kind.base == base)
-                    for (eng::Object* h : kind.holders)
-                        if (usable(h) && h->get<fk::OrderManager>()->Ingredients.empty()) return true;
-            return false;
-        };
+        auto freeHolder = [&](fk::KitchenItemId base) { return freeHolderOf(groups, base); };
         if (!open[diner::Patty].empty() && freeHolder(diner::Patty)) return tap(d.find("/BunBasket"));
         if (!open[diner::Sausage].empty() && freeHolder(diner::Sausage)) return tap(d.find("/HotDogBasket"));
         int cookingPatties = 0, cookingSausages = static_cast<int>(warm.size());
@@ -382,15 +426,7 @@ struct DinerPlayer : TapPlayer {
         }
         return false;
     }
-    bool warmerFull() const {
-        eng::Object* g = d.find("/SausageBox/Warmer");
-        for (size_t i = 0; g && i < g->childCount(); ++i) {
-            eng::Object* slot = g->child(i);
-            auto* holder = slot->get<fk::HolderScript>();
-            if (holder && slot->activeInHierarchy() && !holder->isFull) return false;
-        }
-        return true;
-    }
+    bool warmerFull() const { return !freeSlot("/SausageBox/Warmer"); }
     // A batch machine is ready when it is not working (its timer is hidden).
     static bool machineReady(eng::Object* m);
 };

@@ -88,7 +88,6 @@ struct GourmetPlayer : DinerPlayer {
         auto* made = slot.IngredientObj ? slot.IngredientObj->get<fk::_IngredientDetail>() : nullptr;
         return made ? made->Id() : 0;
     }
-    std::vector<fk::_CookingScript*> itemsUnder(const std::string& group) const { return slotItems(group); }
     std::vector<fk::_CuttingBoard*> boards() const {
         std::vector<fk::_CuttingBoard*> out;
         for (int i = 1; i <= 3; ++i)
@@ -103,28 +102,15 @@ struct GourmetPlayer : DinerPlayer {
         eng::Object* o = d.find(path);
         return o && o->activeInHierarchy() ? o->get<fk::_Container>() : nullptr;
     }
-    eng::Object* shown(const std::string& path) const {
-        eng::Object* o = d.find(path);
-        return o && o->activeInHierarchy() ? o : nullptr;
-    }
-
     // ---- lessons ----
 
-    bool lessonMove(fk::_GamePlayTutorial& t) {
-        const int id = t.CurrentTutorialId, step = t.GetCurrentSequenceCount();
-        if (t.timedStep(id, step)) return false;
-        eng::Object* by = t.advancerOf(id, step);
+    bool lessonMove(fk::_GamePlayTutorial& t) override {
+        eng::Object* by = lessonTarget(t);
         if (!by) return false;
         const std::string name = by->name();
-        if (name == "Seats") {
-            eng::Object* c = coin();
-            return c ? tap(c) : false;
-        }
-        if (name == "GrillSlots" || name == "PanSpot") {
-            for (auto* item : slotItems(name == "PanSpot" ? by->parent()->path() : by->path()))
-                if (item->isCooked && !item->isburn) return tap(&item->object());
-            return false;
-        }
+        if (name == "Seats") return tapIf(coin());
+        if (name == "GrillSlots" || name == "PanSpot")
+            return tapIf(cookedIn(name == "PanSpot" ? by->parent()->path() : by->path()));
         if (name == "CuttingBoards") {
             auto all = boards();
             return all.empty() ? false : tap(&all.front()->object());
@@ -148,32 +134,19 @@ struct GourmetPlayer : DinerPlayer {
     bool move() override {
         fk::_GameManager* g = gm();
         if (!g || g->EndGame) return false;
-        for (const auto& panel : g->SpTutorial)
-            if (panel && panel->activeInHierarchy())
-                if (eng::Object* close = panel->child(panel->childCount() - 1)) return tap(close);
+        if (eng::Object* close = specialIntroClose()) return tap(close);
         if (eng::Object* c = coin()) return tap(c);
-        if (fk::_GamePlayTutorial* t = tutorial(); t && t->_IsTutorialPhaseActive) {
-            if (t->currentPref == fk::_GamePlayTutorial::kNoPref) return false;
-            lessonsShown.insert(t->currentPref);
-            return lessonMove(*t);
-        }
+        if (auto lesson = lessonTurn()) return *lesson;
 
         const std::vector<Wanted> all = wanted();
         const std::vector<Holder> hs = holders();
 
         // Serve what is ready.
-        for (const Holder& h : hs) {
-            auto* m = h.object->get<fk::OrderManager>();
-            if (!m->acceptsItems() || m->Ingredients.empty()) continue;
-            Parts on = partsOf(*m);
-            for (const Wanted& w : all)
-                if (w.parts == on) return tap(h.object);
-        }
+        for (const Holder& h : hs)
+            if (readyToServe(h.object, all)) return tap(h.object);
 
         // Burnt parts go into the bin.
-        for (const char* group : {"/SteakBox/GrillSlots", "/LobsterBox", "/NoodleBox", "/ShrimpBox", "/Warmer"})
-            for (auto* item : slotItems(group))
-                if (item->isburn) return doubleTap(&item->object());
+        if (binBurnt({"/SteakBox/GrillSlots", "/LobsterBox", "/NoodleBox", "/ShrimpBox", "/Warmer"})) return true;
 
         std::vector<const Wanted*> open;
         const std::map<eng::Object*, const Wanted*> plans = plan(hs, all, open);

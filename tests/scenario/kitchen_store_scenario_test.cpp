@@ -21,28 +21,18 @@
 #include "platform/ui/scroll_rect.hpp"
 #include "state/currency_controller.hpp"
 #include "state/my_constants.hpp"
+#include "state/state_test_support.hpp"
 #include "state/world_data_managers.hpp"
+#include "store_screen.hpp"
 #include "stores/upgrade_markers.hpp"
 #include "stores/world_kitchen_stores.hpp"
 #include "support/engine_test.hpp"
 
 namespace {
 
+using scenario_tests::click;
+
 constexpr const char* Popup = "/Canvas/City1StorePopup";
-
-struct Fresh {
-    Fresh() { fk::MyConstants::reset(); }
-    ~Fresh() { fk::MyConstants::reset(); }
-};
-
-void click(eng::TestDriver& d, const std::string& path) {
-    eng::Object* o = d.find(path);
-    ASSERT_TRUE(o) << path;
-    auto* button = o->get<eng::Button>();
-    ASSERT_TRUE(button && button->isInteractable()) << path;
-    button->click();
-    d.step();
-}
 
 // An attribute of a Burger item's entry in "StoreData.dat".
 std::string entryInFile(eng::TestDriver& d, int id, const char* attribute) {
@@ -58,24 +48,13 @@ std::string levelInFile(eng::TestDriver& d, int id) { return entryInFile(d, id, 
 // Every Burger lesson met, the main menu run and the first level started; the
 // Burger store screen open with a wallet of `coins` and `gems`.
 fk::CurrencyController& openBurgerStore(eng::TestDriver& d, int coins, int gems) {
-    fk::MyConstants::CurrentWorld = "City1";
-    for (const char* key :
-         {"BurgerCola", "B_Cheese", "B_Fries", "SausageOlive", "B_Lettuce", "B_Tomato", "HotDog", "LevelUpPopup",
-          "BurnTutorial", "B_Bacon", "CTutorial", "B_Ketchup", "B_Onion", "B_Pickles", "B_Ice",
-          "StoreInteriorTutorial", "SelectionTutorialDone"})
-        d.engine().prefs().setInt(key, 1);
-    EXPECT_TRUE(d.loadScene("City1Store"));
-    d.step(2);
-    fk::CurrencyController& wallet = *fk::CurrencyController::_currencyController.get();
-    wallet.TotalCurrency(coins);
-    wallet.TotalGems(gems);
-    wallet.SaveDetails();
-    return wallet;
+    scenario_tests::dinerLessonsSeen(d, {"StoreInteriorTutorial", "SelectionTutorialDone"});
+    return scenario_tests::openStoreScreen(d, "City1", "City1Store", coins, gems);
 }
 
 TEST(KitchenStoreScenario, AGrillTimeUpgradeBoughtInTheStoreCooksFasterInTheNextLevel) {
     testing_support::registerTestTypes();
-    Fresh fresh;
+    state_tests::ConstantsGuard fresh;
     eng::TestDriver d(testing_support::gameContent());
     fk::CurrencyController& wallet = openBurgerStore(d, 1000, 3);
     ASSERT_TRUE(fk::BurgerStoreManager::_burgerStoreManager);
@@ -130,7 +109,7 @@ bool badgeShown(eng::TestDriver& d, const std::string& path) {
 
 TEST(UpgradeMarkerScenario, ABoughtPattyShowsItsLevelAndBadgeInPlayAndIsWrittenAsSeenTwoSecondsLater) {
     testing_support::registerTestTypes();
-    Fresh fresh;
+    state_tests::ConstantsGuard fresh;
     eng::TestDriver d(testing_support::gameContent());
     openBurgerStore(d, 1000, 0);
     click(d, std::string(Popup) + "/Kitchen/Viewport/Content/Buttons/Item1");  // the patty
@@ -165,7 +144,7 @@ TEST(UpgradeMarkerScenario, ABoughtPattyShowsItsLevelAndBadgeInPlayAndIsWrittenA
 
 TEST(UpgradeMarkerScenario, AKitchenStoreRowIsWrittenAsSeenWhenItsNewBadgeComesIntoView) {
     testing_support::registerTestTypes();
-    Fresh fresh;
+    state_tests::ConstantsGuard fresh;
     eng::TestDriver d(testing_support::gameContent());
     fk::MyConstants::CurrentWorld = "City1";
     d.engine().prefs().setInt("SelectionTutorialDone", 1);

@@ -43,10 +43,8 @@ struct StadiumPlayer : DinerPlayer {
     }
 
     eng::Object* iceCream() const {
-        bool wants = false;
-        for (auto* c : seated()) wants = wants || (c->cupcakePopup && c->cupcakePopup->activeSelf());
         eng::Object* tray = d.find("/IceCreamTray");
-        if (!wants || !tray || !tray->activeInHierarchy()) return nullptr;
+        if (!wantsDessert() || !tray || !tray->activeInHierarchy()) return nullptr;
         for (size_t i = 0; i < tray->childCount(); ++i)
             for (size_t k = 0; k < tray->child(i)->childCount(); ++k) {
                 eng::Object* o = tray->child(i)->child(k);
@@ -57,39 +55,15 @@ struct StadiumPlayer : DinerPlayer {
         return nullptr;
     }
 
-    eng::Object* shown(const char* path) const {
-        eng::Object* o = d.find(path);
-        return o && o->activeInHierarchy() ? o : nullptr;
-    }
-
     // The tap the shown lesson step waits for; false when it waits for time or a machine.
-    bool stadiumLessonMove(fk::_GamePlayTutorial& t) {
-        const int id = t.CurrentTutorialId, step = t.GetCurrentSequenceCount();
-        if (t.timedStep(id, step)) return false;
-        eng::Object* by = t.advancerOf(id, step);
+    bool lessonMove(fk::_GamePlayTutorial& t) override {
+        eng::Object* by = lessonTarget(t);
         if (!by) return false;
         const std::string name = by->name();
-        if (name == "Seats") {
-            eng::Object* c = coin();
-            return c ? tap(c) : false;
-        }
-        if (name == "Dustbin") {
-            for (auto* item : slotItems(Grill))
-                if (item->isburn) return doubleTap(&item->object());
-            return false;
-        }
-        if (name == "BratSlots") {
-            for (auto* item : slotItems(Grill))
-                if (item->isCooked && !item->isburn) return tap(&item->object());
-            return false;
-        }
-        if (name == "SodaFountain") {
-            for (const auto& kind : stadiumKinds())
-                if (kind.base == stadium::Soda)
-                    for (eng::Object* h : kind.holders)
-                        if (!h->get<fk::OrderManager>()->Ingredients.empty()) return tap(h);
-            return false;
-        }
+        if (name == "Seats") return tapIf(coin());
+        if (name == "Dustbin") return binBurnt({Grill});
+        if (name == "BratSlots") return tapIf(cookedIn(Grill));
+        if (name == "SodaFountain") return tapIf(filledHolder(stadiumKinds(), stadium::Soda));
         if (name == "CheeseWarmer") return false;  // it fills the pot by itself
         if (auto* m = by->get<fk::_TapMachineScript>()) return m->machineOn ? tap(by) : false;
         if (auto* h = by->get<fk::OrderManager>()) return h->Ingredients.empty() ? false : tap(by);
@@ -100,12 +74,7 @@ struct StadiumPlayer : DinerPlayer {
         fk::_GameManager* g = gm();
         if (!g || g->EndGame) return false;
         if (eng::Object* c = coin()) return tap(c);
-
-        if (fk::_GamePlayTutorial* t = tutorial(); t && t->_IsTutorialPhaseActive) {
-            if (t->currentPref == fk::_GamePlayTutorial::kNoPref) return false;  // its first step is still to come
-            lessonsShown.insert(t->currentPref);
-            return stadiumLessonMove(*t);
-        }
+        if (auto lesson = lessonTurn()) return *lesson;
 
         const std::vector<Wanted> all = wanted();
         const std::vector<HolderKind> groups = stadiumKinds();
@@ -114,32 +83,21 @@ struct StadiumPlayer : DinerPlayer {
         if (eng::Object* dessert = iceCream()) return tap(dessert);
 
         // Burnt brats go into the bin.
+        if (binBurnt({Grill})) return true;
         auto brats = slotItems(Grill);
-        for (auto* item : brats)
-            if (item->isburn) return doubleTap(&item->object());
 
         Plans plans;
         std::map<fk::KitchenItemId, std::vector<const Wanted*>> open;
         for (const auto& kind : groups) plans[kind.base] = plan(kind, all, open[kind.base]);
-        auto holdersOf = [&](fk::KitchenItemId base) -> const std::vector<eng::Object*>& {
-            for (const auto& kind : groups)
-                if (kind.base == base) return kind.holders;
-            static const std::vector<eng::Object*> none;
-            return none;
-        };
 
         // Grilled brats onto the trays with a roll waiting for one.
-        int bratWanted = 0;
-        for (const auto& [h, w] : plans[stadium::Brat]) {
-            Parts on = partsOf(*h->get<fk::OrderManager>());
-            bratWanted += on.count(stadium::Roll) && !on.count(stadium::Brat) && w;
-        }
-        for (auto* item : brats)
-            if (item->isCooked && !item->isburn && bratWanted > 0) return tap(&item->object());
+        const int bratWanted = waitingFor(plans, stadium::Brat, stadium::Roll, stadium::Brat);
+        if (bratWanted > 0)
+            if (eng::Object* grilled = cookedIn(Grill)) return tap(grilled);
 
         // The cheese pot pours over the first tray of chips without cheese.
         if (eng::Object* pot = shown("/CheeseWarmer/Pot"); pot && !pot->get<fk::OrderManager>()->Ingredients.empty())
-            for (eng::Object* tray : holdersOf(stadium::Chips)) {
+            for (eng::Object* tray : holdersOf(groups, stadium::Chips)) {
                 auto* m = tray->get<fk::OrderManager>();
                 if (m->SearchIngredient(stadium::Chips) && !m->SearchIngredient(stadium::Cheese) && m->acceptsItems())
                     return tap(pot);
@@ -148,11 +106,7 @@ struct StadiumPlayer : DinerPlayer {
         if (toppingMove(plans)) return true;
 
         // Bases for the dishes that have no holder yet.
-        auto freeHolder = [&](fk::KitchenItemId base) {
-            for (eng::Object* h : holdersOf(base))
-                if (usable(h) && h->get<fk::OrderManager>()->Ingredients.empty()) return true;
-            return false;
-        };
+        auto freeHolder = [&](fk::KitchenItemId base) { return freeHolderOf(groups, base); };
         auto ready = [&](const char* path) {
             eng::Object* m = shown(path);
             return m && machineReady(m) ? m : nullptr;

@@ -9,6 +9,7 @@
 #include "platform/core/engine.hpp"
 #include "screenshot_support.hpp"
 #include "state/my_constants.hpp"
+#include "state/state_test_support.hpp"
 #include "support/engine_test.hpp"
 
 using namespace eng;
@@ -16,28 +17,16 @@ using namespace screenshot_support;
 
 namespace {
 
-struct ConstantsGuard {
-    ConstantsGuard() { fk::MyConstants::reset(); }
-    ~ConstantsGuard() { fk::MyConstants::reset(); }
-};
-
 TEST(BakeryLevelScreenshot, ALevelInPlay) {
     testing_support::registerTestTypes();
-    ConstantsGuard guard;
-    fk::MyConstants::CurrentWorld = "City4";
-    fk::MyConstants::CurrentLevel = 18;
-    fk::MyConstants::currentWorldLEevelCount = 18;
-    fk::MyConstants::TargetCoins = 350;
+    state_tests::ConstantsGuard guard;
+    ShotRequest r = levelShot("City4", 18, 350, "bakery-level");
     fk::MyConstants::IngredientCount[1] = 1;   // two cake ovens
     fk::MyConstants::IngredientCount[3] = 2;   // three baskets, 12 s a batch
     fk::MyConstants::IngredientCount[4] = 2;   // two coffee cups
     fk::MyConstants::IngredientCount[7] = 1;   // three raw trays
     fk::MyConstants::IngredientCount[12] = 1;  // three cake plates
     fk::MyConstants::IngredientCount[19] = 1;  // three donut plates
-    ShotRequest r;
-    r.content = testing_support::gameContent();
-    r.content.saveDir = freshSaves("bakery-level");
-    r.scene = "City4GamePlay";
     r.png = "bakery_level.png";
     r.seconds = 22;  // the first customers are seated, a cake on a plate, another baking
     r.prepare = [](Engine&) {
@@ -59,10 +48,7 @@ TEST(BakeryLevelScreenshot, ALevelInPlay) {
         tapAt(20.6f, "/Batters/LemonBowl/Lemon");
         tapAt(21.0f, "/CakeToppings/StrawberryBowl/Strawberries");
     };
-    Shot shot = runScene(r);
-    if (shot.skipped) GTEST_SKIP() << shot.error;
-    ASSERT_TRUE(shot.error.empty()) << shot.error;
-    keepForDocs(shot, "bakery_level.png");
+    shootForDocs(r);
 }
 
 }  // namespace

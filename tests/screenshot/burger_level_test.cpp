@@ -14,11 +14,11 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/object.hpp"
 #include "platform/storage/prefs.hpp"
-#include "platform/tween/tween.hpp"
 #include "screenshot_support.hpp"
 #include "state/localization_manager.hpp"
 #include "state/my_constants.hpp"
 #include "state/progress_ui.hpp"
+#include "state/state_test_support.hpp"
 #include "support/engine_test.hpp"
 
 using namespace eng;
@@ -26,26 +26,10 @@ using namespace screenshot_support;
 
 namespace {
 
-struct ConstantsGuard {
-    ConstantsGuard() { fk::MyConstants::reset(); }
-    ~ConstantsGuard() { fk::MyConstants::reset(); }
-};
-
-void atLevel(int level) {
-    fk::MyConstants::CurrentWorld = "City1";
-    fk::MyConstants::CurrentLevel = level;
-    fk::MyConstants::currentWorldLEevelCount = level;
-    fk::MyConstants::TargetCoins = 100;
-}
-
 TEST(BurgerLevelScreenshot, ALevelInPlay) {
     testing_support::registerTestTypes();
-    ConstantsGuard guard;
-    atLevel(3);
-    ShotRequest r;
-    r.content = testing_support::gameContent();
-    r.content.saveDir = freshSaves("burger-level");
-    r.scene = "City1GamePlay";
+    state_tests::ConstantsGuard guard;
+    ShotRequest r = levelShot("City1", 3, 100, "burger-level");
     r.png = "burger_level.png";
     r.seconds = 15;  // the first customers are seated and the cup is full
     r.prepare = [](Engine&) {
@@ -60,45 +44,31 @@ TEST(BurgerLevelScreenshot, ALevelInPlay) {
         tapAt(13.6f, "/PattyBox/GrillSlots/G1/PattySlot(Clone)");
         tapAt(14.0f, "/Toppings/CheeseBowl/Cheese");
     };
-    Shot shot = runScene(r);
-    if (shot.skipped) GTEST_SKIP() << shot.error;
-    ASSERT_TRUE(shot.error.empty()) << shot.error;
-    keepForDocs(shot, "burger_level.png");
+    shootForDocs(r);
 }
 
 TEST(BurgerLevelScreenshot, TheFirstTutorialStep) {
     testing_support::registerTestTypes();
-    ConstantsGuard guard;
-    atLevel(1);
-    ShotRequest r;
-    r.content = testing_support::gameContent();
-    r.content.saveDir = freshSaves("burger-tutorial");
-    r.scene = "City1GamePlay";
+    state_tests::ConstantsGuard guard;
+    ShotRequest r = levelShot("City1", 1, 100, "burger-tutorial");
     r.png = "burger_tutorial.png";
     r.seconds = 8.5;  // the bun basket asks for its introduction, shown 7 s later
     r.prepare = [](Engine&) { inEnglish(); };
-    Shot shot = runScene(r);
-    if (shot.skipped) GTEST_SKIP() << shot.error;
-    ASSERT_TRUE(shot.error.empty()) << shot.error;
-    keepForDocs(shot, "burger_tutorial.png");
+    shootForDocs(r);
 }
 
 // The experience bar fills to the points the player has (5 of 50 here) and the
 // clock face fills with the share of the time used (half of it here).
 TEST(BurgerLevelScreenshot, TheHudShowsExperienceAndTimeAsTheyAre) {
     testing_support::registerTestTypes();
-    ConstantsGuard guard;
-    atLevel(3);
-    ShotRequest r;
-    r.content = testing_support::gameContent();
-    r.content.saveDir = freshSaves("burger-hud");
-    r.scene = "City1GamePlay";
+    state_tests::ConstantsGuard guard;
+    ShotRequest r = levelShot("City1", 3, 100, "burger-hud");
     r.seconds = 5;
     eng::Rect xp, hand;
     std::string points, target;
     r.prepare = [&](Engine&) {
         inEnglish();
-        eng::tween(createObject("Timer")).moveZ(1, 4.5f).onComplete([&] {
+        after(4.5f, [&] {
             if (auto* gm = findFirst<fk::_GameManager>()) gm->UpdateXp(5);
             if (auto* clock = findFirst<fk::CLock>()) clock->t = 0.5f;
             points = findPath("/HUD/XpText")->get<eng::Text>()->text;
@@ -133,14 +103,10 @@ TEST(BurgerLevelScreenshot, TheHudShowsExperienceAndTimeAsTheyAre) {
 
 TEST(BurgerLevelScreenshot, ALateLevelWithItsFryerShakeMixerAndCupcakes) {
     testing_support::registerTestTypes();
-    ConstantsGuard guard;
-    atLevel(38);
+    state_tests::ConstantsGuard guard;
+    ShotRequest r = levelShot("City1", 38, 100, "burger-sides");
     fk::MyConstants::IngredientCount[9] = 3;   // the fryer's top level: four fry boxes, 8 s a batch
     fk::MyConstants::IngredientCount[23] = 2;  // the mixer's: 8 s a batch
-    ShotRequest r;
-    r.content = testing_support::gameContent();
-    r.content.saveDir = freshSaves("burger-sides");
-    r.scene = "City1GamePlay";
     r.png = "burger_sides.png";
     r.seconds = 16;  // both batches done, the fryer frying again, three customers seated
     r.prepare = [](Engine& e) {
@@ -150,48 +116,29 @@ TEST(BurgerLevelScreenshot, ALateLevelWithItsFryerShakeMixerAndCupcakes) {
         tapAt(4.7f, "/ShakeMixer");
         tapAt(13.5f, "/Fryer");
     };
-    Shot shot = runScene(r);
-    if (shot.skipped) GTEST_SKIP() << shot.error;
-    ASSERT_TRUE(shot.error.empty()) << shot.error;
-    keepForDocs(shot, "burger_sides.png");
+    shootForDocs(r);
 }
 
 TEST(BurgerLevelScreenshot, TheResultScreen) {
     testing_support::registerTestTypes();
-    ConstantsGuard guard;
-    atLevel(3);
+    state_tests::ConstantsGuard guard;
+    ShotRequest r = levelShot("City1", 3, 100, "burger-result");
     fk::MyConstants::TargetCoins = 20;
-    ShotRequest r;
-    r.content = testing_support::gameContent();
-    r.content.saveDir = freshSaves("burger-result");
-    r.scene = "City1GamePlay";
     r.png = "burger_result.png";
     r.seconds = 32;  // two serves, time up at 17 s, the coins collected, the counting done
     r.prepare = [](Engine&) {
         inEnglish();
-        auto at = [](float seconds, std::function<void()> what) {
-            eng::tween(createObject("Timer")).moveZ(1, seconds).onComplete(std::move(what));
-        };
-        auto tapAt = [&](float seconds, std::string path) {
-            at(seconds, [path] {
-                if (Object* o = findPath(path))
-                    for (const auto& b : o->behaviours()) b->onTap();
-            });
-        };
         // A burger for the first customer and a cola for the second, then time is up.
         tapAt(4.5f, "/BunBasket");
         tapAt(5.1f, "/PattyBox");
         tapAt(13.6f, "/PattyBox/GrillSlots/G1/PattySlot(Clone)");
         tapAt(14.2f, "/Plates/P1");
         tapAt(14.6f, "/ColaMachine/L0/C1");
-        at(17.f, [] {
+        after(17.f, [] {
             if (auto* clock = findFirst<fk::CLock>()) clock->t = 1;
         });
     };
-    Shot shot = runScene(r);
-    if (shot.skipped) GTEST_SKIP() << shot.error;
-    ASSERT_TRUE(shot.error.empty()) << shot.error;
-    keepForDocs(shot, "burger_result.png");
+    shootForDocs(r);
 }
 
 }  // namespace

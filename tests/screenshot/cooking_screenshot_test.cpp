@@ -12,17 +12,13 @@
 #include "platform/storage/prefs.hpp"
 #include "screenshot_support.hpp"
 #include "state/my_constants.hpp"
+#include "state/state_test_support.hpp"
 #include "support/engine_test.hpp"
 
 using namespace eng;
 using namespace screenshot_support;
 
 namespace {
-
-struct ConstantsGuard {
-    ConstantsGuard() { fk::MyConstants::reset(); }
-    ~ConstantsGuard() { fk::MyConstants::reset(); }
-};
 
 void run(Engine& e, double seconds) {
     for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) e.step();
@@ -41,18 +37,12 @@ fk::_CookingScript* itemIn(const std::string& holder) {
 
 TEST(CookingScreenshot, ShowsTheGrillAndTheSausageStation) {
     testing_support::registerTestTypes();
-    ConstantsGuard guard;
-    fk::MyConstants::CurrentWorld = "City1";
-    fk::MyConstants::CurrentLevel = 20;
-    fk::MyConstants::currentWorldLEevelCount = 20;
-    fk::MyConstants::TargetCoins = 200;
+    state_tests::ConstantsGuard guard;
+    ShotRequest r = levelShot("City1", 20, 200, "");
     fk::MyConstants::IngredientCount[1] = 1;   // three grill slots
     fk::MyConstants::IngredientCount[21] = 2;  // three warmer spots
 
     bool burnt = false, cooked = false, cooking = false, warmed = false;
-    ShotRequest r;
-    r.content = testing_support::gameContent();
-    r.scene = "City1GamePlay";
     r.png = "burger_grill.png";
     r.seconds = 0.3;
     r.prepare = [&](Engine& e) {

@@ -8,6 +8,7 @@
 #include "platform/core/engine.hpp"
 #include "screenshot_support.hpp"
 #include "state/my_constants.hpp"
+#include "state/state_test_support.hpp"
 #include "support/engine_test.hpp"
 
 using namespace eng;
@@ -15,22 +16,10 @@ using namespace screenshot_support;
 
 namespace {
 
-struct ConstantsGuard {
-    ConstantsGuard() { fk::MyConstants::reset(); }
-    ~ConstantsGuard() { fk::MyConstants::reset(); }
-};
-
 TEST(GourmetLevelScreenshot, ALevelInPlay) {
     testing_support::registerTestTypes();
-    ConstantsGuard guard;
-    fk::MyConstants::CurrentWorld = "City3";
-    fk::MyConstants::CurrentLevel = 30;
-    fk::MyConstants::currentWorldLEevelCount = 30;
-    fk::MyConstants::TargetCoins = 365;
-    ShotRequest r;
-    r.content = testing_support::gameContent();
-    r.content.saveDir = freshSaves("gourmet-level");
-    r.scene = "City3GamePlay";
+    state_tests::ConstantsGuard guard;
+    ShotRequest r = levelShot("City3", 30, 365, "gourmet-level");
     r.png = "gourmet_level.png";
     r.seconds = 16;  // the steak is on a board, the noodle pot is full and the soup is boiling
     r.prepare = [](Engine&) {
@@ -51,10 +40,7 @@ TEST(GourmetLevelScreenshot, ALevelInPlay) {
         tapAt(14.8f, "/NoodleBox/PanSpot/NoodleSlot(Clone)");
         tapAt(15.2f, "/NoodlePotBowl/NoodlePot");
     };
-    Shot shot = runScene(r);
-    if (shot.skipped) GTEST_SKIP() << shot.error;
-    ASSERT_TRUE(shot.error.empty()) << shot.error;
-    keepForDocs(shot, "gourmet_level.png");
+    shootForDocs(r);
 }
 
 }  // namespace

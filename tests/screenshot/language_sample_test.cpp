@@ -47,17 +47,6 @@ LanguageShot shoot(const std::string& language, const std::string& png) {
     return run;
 }
 
-// Pixels inside a rectangle much darker than the light panel behind the texts.
-int darkPixels(const Shot& shot, const Rect& r) {
-    int n = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
-            Capture::Pixel p = shot.at(x, y);
-            if (p.r + p.g + p.b < 400) ++n;
-        }
-    return n;
-}
-
 // Pixels near white (the button label on its green face).
 int whitePixels(const Shot& shot, const Rect& r) {
     int n = 0;

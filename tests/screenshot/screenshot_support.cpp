@@ -9,8 +9,13 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/object.hpp"
 #include "platform/tween/tween.hpp"
+#include "platform/ui/controls.hpp"
+#include "platform/storage/prefs.hpp"
+#include "state/currency_controller.hpp"
 #include "state/localization_manager.hpp"
+#include "state/my_constants.hpp"
 #include "state/progress_ui.hpp"
+#include "support/engine_test.hpp"
 
 namespace screenshot_support {
 
@@ -87,6 +92,16 @@ std::string describe(eng::Capture::Pixel p) {
     return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
 }
 
+int darkPixels(const Shot& shot, const eng::Rect& r) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+            eng::Capture::Pixel p = shot.at(x, y);
+            if (p.r + p.g + p.b < 400) ++n;
+        }
+    return n;
+}
+
 eng::Rect screenRect(const std::string& path) {
     eng::Object* o = eng::findPath(path);
     if (!o) return {};
@@ -103,12 +118,71 @@ void keepForDocs(const Shot& shot, const std::string& name) {
     EXPECT_FALSE(ec) << "copying to " << docs << ": " << ec.message();
 }
 
+void after(float seconds, std::function<void()> what) {
+    // One timer object each: a second tween of one object would replace the first.
+    eng::tween(eng::createObject("TapTimer")).moveZ(1, seconds).onComplete(std::move(what));
+}
+
 void tapAt(float seconds, std::string path) {
-    // One timer object per tap: a second tween of one object would replace the first.
-    eng::tween(eng::createObject("TapTimer")).moveZ(1, seconds).onComplete([path] {
+    after(seconds, [path] {
         if (eng::Object* o = eng::findPath(path))
             for (const auto& b : o->behaviours()) b->onTap();
     });
+}
+
+void press(const std::string& path) {
+    eng::Object* o = eng::findPath(path);
+    EXPECT_TRUE(o) << path;
+    if (o) o->get<eng::Button>()->click();
+}
+
+ShotRequest levelShot(const std::string& world, int level, int targetCoins, const std::string& saves) {
+    fk::MyConstants::CurrentWorld = world;
+    fk::MyConstants::CurrentLevel = level;
+    fk::MyConstants::currentWorldLEevelCount = level;
+    fk::MyConstants::TargetCoins = targetCoins;
+    ShotRequest r;
+    r.content = testing_support::gameContent();
+    if (!saves.empty()) r.content.saveDir = freshSaves(saves);
+    r.scene = world + "GamePlay";
+    return r;
+}
+
+namespace {
+eng::Routine openKitchenStore(int coins, int gems, std::function<eng::Routine()> taps) {
+    co_await eng::seconds(0.2);
+    if (fk::CurrencyController* wallet = fk::CurrencyController::_currencyController.get()) {
+        wallet->TotalCurrency(coins);
+        wallet->TotalGems(gems);
+    }
+    press("/Canvas/KitchenStoreButton");
+    co_await taps();
+}
+}  // namespace
+
+ShotRequest dinerStore(const std::string& png, int coins, int gems, std::function<eng::Routine()> taps) {
+    ShotRequest r;
+    r.content = testing_support::gameContent();
+    r.content.saveDir = freshSaves(png);
+    r.scene = "City1Store";
+    r.png = png;
+    r.prepare = [coins, gems, taps = std::move(taps)](eng::Engine& e) {
+        inEnglish();
+        for (const char* key : {"StoreTutorial", "StoreInteriorTutorial", "SelectionTutorialDone"})
+            e.prefs().setInt(key, 1);
+        fk::MyConstants::CurrentWorld = "City1";
+        // Once the screen has started: money in the wallet, then the taps.
+        eng::Behaviour* screen = eng::findPath("/StoreScreen")->behaviours().front().get();
+        screen->startRoutine(openKitchenStore(coins, gems, taps));
+    };
+    return r;
+}
+
+void shootForDocs(const ShotRequest& request) {
+    Shot shot = runScene(request);
+    if (shot.skipped) GTEST_SKIP() << shot.error;
+    ASSERT_TRUE(shot.error.empty()) << shot.error;
+    keepForDocs(shot, request.png);
 }
 
 std::filesystem::path freshSaves(const std::string& name) {

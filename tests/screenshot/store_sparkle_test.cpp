@@ -8,11 +8,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/routine.hpp"
-#include "platform/storage/prefs.hpp"
-#include "platform/ui/ui.hpp"
 #include "screenshot_support.hpp"
-#include "state/currency_controller.hpp"
-#include "state/my_constants.hpp"
 #include "support/engine_test.hpp"
 
 using namespace eng;
@@ -20,41 +16,17 @@ using namespace screenshot_support;
 
 namespace {
 
-void press(const std::string& path) {
-    Object* o = findPath(path);
-    EXPECT_TRUE(o) << path;
-    if (o) o->get<Button>()->click();
-}
-
 // The store open on its first item, bought 0.4 s before the shot when `buy`.
 ShotRequest storeShot(const std::string& png, bool buy, Rect& picture, int width = 1280, int height = 720) {
-    ShotRequest r;
+    ShotRequest r = dinerStore(png, 5000, 50, [buy, &picture]() -> Routine {
+        press("/Canvas/City1StorePopup/Kitchen/Viewport/Content/Buttons/Item0");
+        co_await seconds(0.5);
+        picture = screenRect("/Canvas/City1StorePopup/Detail/Picture");
+        if (buy) press("/Canvas/City1StorePopup/Detail/Upgrade");
+    });
     r.width = width;
     r.height = height;
-    r.content = testing_support::gameContent();
-    r.content.saveDir = freshSaves(png);
-    r.scene = "City1Store";
-    r.png = png;
     r.seconds = 1.3;
-    r.prepare = [&picture, buy](Engine& e) {
-        inEnglish();
-        for (const char* key : {"StoreTutorial", "StoreInteriorTutorial", "SelectionTutorialDone"})
-            e.prefs().setInt(key, 1);
-        fk::MyConstants::CurrentWorld = "City1";
-        Behaviour* screen = findPath("/StoreScreen")->behaviours().front().get();
-        screen->startRoutine([](bool doBuy, Rect* out) -> Routine {
-            co_await seconds(0.2);
-            if (fk::CurrencyController* wallet = fk::CurrencyController::_currencyController.get()) {
-                wallet->TotalCurrency(5000);
-                wallet->TotalGems(50);
-            }
-            press("/Canvas/KitchenStoreButton");
-            press("/Canvas/City1StorePopup/Kitchen/Viewport/Content/Buttons/Item0");
-            co_await seconds(0.5);
-            *out = screenRect("/Canvas/City1StorePopup/Detail/Picture");
-            if (doBuy) press("/Canvas/City1StorePopup/Detail/Upgrade");
-        }(buy, &picture));
-    };
     return r;
 }
 

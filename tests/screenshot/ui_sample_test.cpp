@@ -47,17 +47,6 @@ Capture::Pixel centreOf(const std::filesystem::path& png) {
     return p;
 }
 
-// Pixels inside a rectangle that are much darker than the light panel behind the texts.
-int darkPixels(const Shot& shot, const Rect& r) {
-    int n = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
-            Capture::Pixel p = shot.at(x, y);
-            if (p.r + p.g + p.b < 400) ++n;
-        }
-    return n;
-}
-
 std::string at(Point p) { return " at " + std::to_string(p.x) + ", " + std::to_string(p.y); }
 
 TEST(UiSampleScreenshot, SpritesSortTextsDrawAndTheBarIsPartlyFilled) {
