@@ -276,7 +276,8 @@ TEST_F(LocalAds, AFullScreenAdIsDrawnOverEveryNetworksBanners) {
     display->createBanner(AdFormat::MediumRectangle, "unit-m", BannerPosition::BottomRight);
     display->loadBanner(AdFormat::MediumRectangle, {});
     video->load(AdFormat::Interstitial, "a", {});
-    ASSERT_TRUE(waitFor(2));
+    // Each network answers on its own worker, in either order.
+    ASSERT_TRUE(until([&] { return video->ready(AdFormat::Interstitial, "a") && heard.size() >= 2; }));
     ASSERT_TRUE(video->show(AdFormat::Interstitial, "a"));
     display->showBanner(AdFormat::MediumRectangle);  // shown after the ad opened
     auto drawnAt = [&](const std::string& path) {
