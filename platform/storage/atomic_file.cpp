@@ -14,6 +14,8 @@
 #include <deque>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <unordered_map>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -90,16 +92,14 @@ public:
         deleteList(incoming_.exchange(nullptr));
     }
 
-    // `replaced`, when not empty, holds the file's old bytes, removed once the
-    // new ones are synced.
-    void queue(const fs::path& file, fs::path replaced) {
+    void queue(const fs::path& file) {
         adoptAfterFork();
         reportFailures();
         if (!thread_ || owner_ != ::getpid()) {
             std::lock_guard lock(mutex_);
             startThread();
         }
-        auto* node = new Handed{file, std::move(replaced), incoming_.load(std::memory_order_relaxed)};
+        auto* node = new Handed{file, incoming_.load(std::memory_order_relaxed)};
         while (!incoming_.compare_exchange_weak(node->next, node, std::memory_order_release, std::memory_order_relaxed)) {
         }
         writes_.fetch_add(1, std::memory_order_relaxed);
@@ -134,7 +134,7 @@ public:
 
 private:
     struct Handed {
-        fs::path file, replaced;
+        fs::path file;
         Handed* next;
     };
 
@@ -154,7 +154,6 @@ private:
         }
         for (Handed* h = oldestFirst; h;) {
             if (std::find(waiting_.begin(), waiting_.end(), h->file) == waiting_.end()) waiting_.push_back(h->file);
-            if (!h->replaced.empty()) replaced_.push_back(std::move(h->replaced));
             delete std::exchange(h, h->next);
         }
     }
@@ -211,20 +210,9 @@ private:
             inBurst = true;
             fs::path file = std::move(waiting_.front());
             waiting_.pop_front();
-            // Every old copy of this file queued so far: the sync below covers
-            // the bytes that replaced them.
-            std::vector<fs::path> old;
-            const std::string prefix = file.filename().string() + ".tmp-";
-            for (auto it = replaced_.begin(); it != replaced_.end();)
-                if (it->parent_path() == file.parent_path() && it->filename().string().rfind(prefix, 0) == 0) {
-                    old.push_back(std::move(*it));
-                    it = replaced_.erase(it);
-                } else {
-                    ++it;
-                }
             busy_ = true;
             lock.unlock();
-            std::string failure = syncFileAndFolder(file, old);
+            std::string failure = syncFileAndFolder(file);
             lock.lock();
             if (!failure.empty()) failures_.push_back(std::move(failure));
             busy_ = false;
@@ -250,7 +238,7 @@ private:
     }
 
     // An empty text, or what went wrong.
-    static std::string syncFileAndFolder(const fs::path& file, const std::vector<fs::path>& old) {
+    static std::string syncFileAndFolder(const fs::path& file) {
         std::string failure;
         // The file by its name: a later save renamed over it is the one that counts.
         int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -258,9 +246,6 @@ private:
             if (::fdatasync(fd) != 0) failure = "cannot sync '" + file.string() + "' to disk: " + errnoText(errno);
             ::close(fd);
         }
-        // The old bytes go only once the new ones are on the disk.
-        if (failure.empty())
-            for (const fs::path& p : old) ::unlink(p.c_str());
         int dir = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             if (::fsync(dir) != 0 && failure.empty())
@@ -274,7 +259,6 @@ private:
     std::condition_variable wake_, idle_;
     std::atomic<Handed*> incoming_{nullptr};  // saves handed over, newest first
     std::deque<fs::path> waiting_;
-    std::vector<fs::path> replaced_;  // old bytes under temporary names, to remove
     std::vector<std::string> failures_;
     std::atomic<uint64_t> writes_{0};  // saves handed over so far
     bool busy_ = false;
@@ -289,9 +273,62 @@ DiskSyncer& syncer() {
     return s;
 }
 
+// The old bytes a save swapped out stay under their temporary name and take
+// the next save of the same file: writing into a file that is there costs a
+// fraction of making a new one (ext4 looks through its recently freed inodes
+// for every new file) and of removing the old one. They are garbage from the
+// moment they are swapped out (a later start removes any left over), and go
+// at the sync points, once the files in their place are on the disk. Only the
+// process that made a spare uses it: a forked child leaves its parent's alone.
+struct Spare {
+    fs::path temp;
+    pid_t owner = 0;
+};
+std::mutex g_sparesMutex;
+std::unordered_map<std::string, Spare> g_spares;  // by the file it is the spare of
+
+fs::path temporaryName(const fs::path& folder, const std::string& name) {
+    return folder / (name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++));
+}
+
+std::optional<fs::path> takeSpare(const fs::path& file) {
+    std::lock_guard lock(g_sparesMutex);
+    auto it = g_spares.find(file.string());
+    if (it == g_spares.end()) return std::nullopt;
+    Spare spare = std::move(it->second);
+    g_spares.erase(it);
+    if (spare.owner != ::getpid()) return std::nullopt;
+    return std::move(spare.temp);
+}
+
+void keepSpare(const fs::path& file, fs::path temp) {
+    fs::path older;
+    {
+        std::lock_guard lock(g_sparesMutex);
+        Spare& spare = g_spares[file.string()];
+        if (spare.owner == ::getpid()) older = std::move(spare.temp);
+        spare = {std::move(temp), ::getpid()};
+    }
+    if (!older.empty()) ::unlink(older.c_str());
+}
+
+void removeSpares() {
+    std::vector<fs::path> spares;
+    {
+        std::lock_guard lock(g_sparesMutex);
+        for (auto& [file, spare] : g_spares)
+            if (spare.owner == ::getpid()) spares.push_back(std::move(spare.temp));
+        g_spares.clear();
+    }
+    for (const fs::path& p : spares) ::unlink(p.c_str());
+}
+
 }  // namespace
 
-void syncSavedFiles() { syncer().waitUntilSynced(); }
+void syncSavedFiles() {
+    syncer().waitUntilSynced();
+    removeSpares();
+}
 
 size_t savedFilesAwaitingSync() { return syncer().pending(); }
 
@@ -312,11 +349,18 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::stri
         return false;
     }
 
-    // A unique temporary name; O_EXCL guards against a stale file from an earlier run.
+    // The spare of this file when there is one, else a new file under a unique
+    // temporary name (O_EXCL guards against a stale file from an earlier run).
     fs::path temp;
     int fd = -1;
+    bool reused = false;
+    if (std::optional<fs::path> spare = takeSpare(file)) {
+        fd = ::open(spare->c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+        reused = fd >= 0;  // else removed by hand: a new one below
+        if (reused) temp = std::move(*spare);
+    }
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder / (name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++));
+        temp = temporaryName(folder, name);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -337,6 +381,9 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::stri
         return fail("write", EIO);
     }
     if (!writeAll(fd, bytes.data(), bytes.size())) return fail("write", errno);
+    // A spare's longer old bytes are cut off (never all of them: emptying a
+    // file makes ext4 write it out at its close).
+    if (reused && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return fail("truncate", errno);
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail("close", errno);
@@ -345,16 +392,35 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::stri
     // rename over the old file, without what ext4 does on such a rename on the
     // calling thread: write the new file's data out at once, and free the old
     // file's blocks (tens of milliseconds beside a busy disk). The old bytes
-    // keep the temporary name until the syncer removes them; an interrupted
-    // run's leftovers go with the other temporary files. Without a file to
-    // swap with, or where swapping is not supported, a plain rename does it.
+    // keep the temporary name as the spare for the next save of this file; an
+    // interrupted run's leftovers go with the other temporary files. Without a
+    // file to swap with, or where swapping is not supported, a plain rename
+    // does it.
     bool swapped = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0;
     if (!swapped && ::rename(temp.c_str(), file.c_str()) != 0) return fail("rename", errno);
     if (g_observer) g_observer(file);
 
     // The bytes and the new name are in the kernel now: a killed process loses
     // nothing. Reaching the disk (the file, then its folder) is the syncer's job.
-    syncer().queue(file, swapped ? temp : fs::path());
+    if (swapped) keepSpare(file, std::move(temp));
+    syncer().queue(file);
+    return true;
+}
+
+bool removeFileAtomically(const fs::path& file, std::string* error) {
+    const std::string name = file.filename().string();
+    if (name.empty()) {
+        setError(error, "cannot remove '" + file.string() + "': no file name");
+        return false;
+    }
+    const fs::path temp = temporaryName(folderOf(file), name);
+    int err = 0;
+    if (!renameNoReplace(file, temp, err)) {
+        if (err == ENOENT) return true;
+        setError(error, "cannot remove '" + file.string() + "': " + errnoText(err));
+        return false;
+    }
+    keepSpare(file, temp);
     return true;
 }
 
