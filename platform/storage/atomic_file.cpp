@@ -1,6 +1,8 @@
 #include "platform/storage/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +32,18 @@ namespace {
 
 std::atomic<AtomicWriteFault> g_fault{AtomicWriteFault::None};
 std::atomic<unsigned> g_tempCounter{0};
+
+// This process's id, asked of the kernel once (and again in a forked child).
+std::atomic<pid_t> g_pid{0};
+pid_t processId() {
+    pid_t pid = g_pid.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        static const bool watched = [] { return ::pthread_atfork(nullptr, nullptr, [] { g_pid = 0; }) == 0; }();
+        pid = ::getpid();
+        if (watched) g_pid.store(pid, std::memory_order_relaxed);
+    }
+    return pid;
+}
 
 std::string errnoText(int err) { return std::strerror(err); }
 
@@ -85,7 +99,7 @@ public:
             stopping_ = true;
         }
         wake_.notify_all();
-        if (thread_ && owner_ == ::getpid()) {
+        if (thread_ && owner_ == processId()) {
             thread_->join();
             delete thread_;
         }
@@ -95,15 +109,18 @@ public:
     void queue(const fs::path& file) {
         adoptAfterFork();
         reportFailures();
-        if (!thread_ || owner_ != ::getpid()) {
+        if (!thread_ || owner_ != processId()) {
             std::lock_guard lock(mutex_);
             startThread();
         }
         auto* node = new Handed{file, incoming_.load(std::memory_order_relaxed)};
-        while (!incoming_.compare_exchange_weak(node->next, node, std::memory_order_release, std::memory_order_relaxed)) {
+        while (!incoming_.compare_exchange_weak(node->next, node, std::memory_order_seq_cst, std::memory_order_relaxed)) {
         }
         writes_.fetch_add(1, std::memory_order_relaxed);
-        wake_.notify_all();  // a wake-up lost to a race costs the syncer one poll
+        // Only a syncer waiting for work is woken: one letting a burst settle
+        // looks at the count of saves when its wait ends (a wake-up lost to a
+        // race costs the syncer one poll).
+        if (sleeping_.load()) wake_.notify_all();
     }
 
     // Saves come from the game thread, the one that waits here, so the queue
@@ -175,7 +192,7 @@ private:
     // child takes fresh ones, and starts its own thread when it saves (the
     // parent's handle is left alone, it belongs to the parent).
     void adoptAfterFork() {
-        if (!thread_ || owner_ == ::getpid()) return;
+        if (!thread_ || owner_ == processId()) return;
         new (&mutex_) std::mutex;
         new (&wake_) std::condition_variable;
         new (&idle_) std::condition_variable;
@@ -185,9 +202,9 @@ private:
     }
 
     void startThread() {
-        if (thread_ && owner_ == ::getpid()) return;
+        if (thread_ && owner_ == processId()) return;
         busy_ = false;
-        owner_ = ::getpid();
+        owner_ = processId();
         thread_ = new std::thread([this] { run(); });
     }
 
@@ -196,9 +213,9 @@ private:
         std::unique_lock lock(mutex_);
         bool inBurst = false;  // the files waiting now were let settle already
         for (;;) {
-            wake_.wait_for(lock, 100ms, [&] {
-                return stopping_ || !waiting_.empty() || incoming_.load(std::memory_order_relaxed);
-            });
+            sleeping_ = true;
+            wake_.wait_for(lock, 100ms, [&] { return stopping_ || !waiting_.empty() || incoming_.load(); });
+            sleeping_ = false;
             takeHanded();
             if (waiting_.empty()) {
                 if (stopping_) return;
@@ -261,6 +278,7 @@ private:
     std::deque<fs::path> waiting_;
     std::vector<std::string> failures_;
     std::atomic<uint64_t> writes_{0};  // saves handed over so far
+    std::atomic<bool> sleeping_{false};  // waiting for saves to come
     bool busy_ = false;
     bool urgent_ = false;  // someone waits for the disk: no quiet period
     bool stopping_ = false;
@@ -288,7 +306,7 @@ std::mutex g_sparesMutex;
 std::unordered_map<std::string, Spare> g_spares;  // by the file it is the spare of
 
 fs::path temporaryName(const fs::path& folder, const std::string& name) {
-    return folder / (name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++));
+    return folder / (name + ".tmp-" + std::to_string(processId()) + "-" + std::to_string(g_tempCounter++));
 }
 
 std::optional<fs::path> takeSpare(const fs::path& file) {
@@ -297,7 +315,7 @@ std::optional<fs::path> takeSpare(const fs::path& file) {
     if (it == g_spares.end()) return std::nullopt;
     Spare spare = std::move(it->second);
     g_spares.erase(it);
-    if (spare.owner != ::getpid()) return std::nullopt;
+    if (spare.owner != processId()) return std::nullopt;
     return std::move(spare.temp);
 }
 
@@ -306,8 +324,8 @@ void keepSpare(const fs::path& file, fs::path temp) {
     {
         std::lock_guard lock(g_sparesMutex);
         Spare& spare = g_spares[file.string()];
-        if (spare.owner == ::getpid()) older = std::move(spare.temp);
-        spare = {std::move(temp), ::getpid()};
+        if (spare.owner == processId()) older = std::move(spare.temp);
+        spare = {std::move(temp), processId()};
     }
     if (!older.empty()) ::unlink(older.c_str());
 }
@@ -317,7 +335,7 @@ void removeSpares() {
     {
         std::lock_guard lock(g_sparesMutex);
         for (auto& [file, spare] : g_spares)
-            if (spare.owner == ::getpid()) spares.push_back(std::move(spare.temp));
+            if (spare.owner == processId()) spares.push_back(std::move(spare.temp));
         g_spares.clear();
     }
     for (const fs::path& p : spares) ::unlink(p.c_str());
@@ -381,9 +399,11 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::stri
         return fail("write", EIO);
     }
     if (!writeAll(fd, bytes.data(), bytes.size())) return fail("write", errno);
-    // A spare's longer old bytes are cut off (never all of them: emptying a
-    // file makes ext4 write it out at its close).
-    if (reused && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return fail("truncate", errno);
+    // A spare's longer old bytes are cut off.
+    struct stat written {};
+    if (reused && ::fstat(fd, &written) == 0 && written.st_size > static_cast<off_t>(bytes.size()) &&
+        ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        return fail("truncate", errno);
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail("close", errno);
