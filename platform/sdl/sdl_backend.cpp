@@ -159,17 +159,37 @@ void SdlBackend::renderLoop() {
 }
 
 void SdlBackend::onRenderThread(std::function<void()> job, bool wait) const {
-    std::unique_lock lock(renderMutex_);
-    renderIdle_.wait(lock, [&] { return !renderBusy_; });
-    job_ = std::move(job);
-    renderBusy_ = true;
-    renderWake_.notify_all();
-    if (wait) renderIdle_.wait(lock, [&] { return !renderBusy_; });
+    std::vector<std::string> errors;
+    {
+        std::unique_lock lock(renderMutex_);
+        renderIdle_.wait(lock, [&] { return !renderBusy_; });
+        errors.swap(renderErrors_);
+        job_ = std::move(job);
+        renderBusy_ = true;
+        renderWake_.notify_all();
+        if (wait) {
+            renderIdle_.wait(lock, [&] { return !renderBusy_; });
+            errors.insert(errors.end(), renderErrors_.begin(), renderErrors_.end());
+            renderErrors_.clear();
+        }
+    }
+    for (const std::string& e : errors) logError(e);
 }
 
 void SdlBackend::waitForRenderThread() const {
-    std::unique_lock lock(renderMutex_);
-    renderIdle_.wait(lock, [&] { return !renderBusy_; });
+    std::vector<std::string> errors;
+    {
+        std::unique_lock lock(renderMutex_);
+        renderIdle_.wait(lock, [&] { return !renderBusy_; });
+        errors.swap(renderErrors_);
+    }
+    for (const std::string& e : errors) logError(e);
+}
+
+void SdlBackend::renderError(std::string text) {
+    // The log belongs to the game thread: it writes these the next time it finds this thread idle.
+    std::lock_guard lock(renderMutex_);
+    renderErrors_.push_back(std::move(text));
 }
 
 size_t SdlBackend::cachedTextures() const {
@@ -208,11 +228,14 @@ void SdlBackend::pollEvents(std::vector<InputEvent>& out) {
     // drawing. A frame that finds it drawing takes the events queued already,
     // and the next frame waits for it, so that input is never held back long.
     bool pump = true;
+    std::vector<std::string> errors;
     {
         std::unique_lock lock(renderMutex_);
         if (renderBusy_ && pumpSkipped_) renderIdle_.wait(lock, [&] { return !renderBusy_; });
         pump = !renderBusy_;  // only this thread hands work over: it stays idle
+        if (pump) errors.swap(renderErrors_);
     }
+    for (const std::string& e : errors) logError(e);
     pumpSkipped_ = !pump;
     if (pump) {
         SDL_PumpEvents();
@@ -306,7 +329,9 @@ const SdlBackend::CachedTexture* SdlBackend::texture(const TextureRef& ref) {
             const Bitmap& bm = *ref.bitmap;
             if (bm.width > 0 && bm.height > 0 && bm.rgba.size() >= static_cast<size_t>(bm.width) * bm.height * 4)
                 upload(t, bm.width, bm.height, bm.rgba.data(), bm.width * 4);
-            if (!t.texture) logError("cannot upload a ", bm.width, "x", bm.height, " bitmap: ", SDL_GetError());
+            if (!t.texture)
+                renderError("cannot upload a " + std::to_string(bm.width) + "x" + std::to_string(bm.height) +
+                            " bitmap: " + SDL_GetError());
         } else if (SDL_Surface* loaded = IMG_Load(ref.file.c_str())) {
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(loaded);
@@ -316,9 +341,9 @@ const SdlBackend::CachedTexture* SdlBackend::texture(const TextureRef& ref) {
                 SDL_UnlockSurface(rgba);
                 SDL_FreeSurface(rgba);
             }
-            if (!t.texture) logError("cannot upload picture ", ref.file, ": ", SDL_GetError());
+            if (!t.texture) renderError("cannot upload picture " + ref.file + ": " + SDL_GetError());
         } else {
-            logError("cannot load picture ", ref.file, ": ", IMG_GetError());
+            renderError("cannot load picture " + ref.file + ": " + IMG_GetError());
         }
         it = textures_.emplace(key, t).first;
     }
@@ -586,7 +611,7 @@ Capture SdlBackend::capture() {
             drawFrame();
             read = !c.rgba.empty() &&
                    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, c.rgba.data(), c.width * 4) == 0;
-            if (!read) logError("cannot read the window's pixels: ", SDL_GetError());
+            if (!read) renderError(std::string("cannot read the window's pixels: ") + SDL_GetError());
         },
         true);
     if (!read) return {};

@@ -111,6 +111,7 @@ private:
     void onRenderThread(std::function<void()> job, bool wait) const;
     void waitForRenderThread() const;
     void renderLoop();
+    void renderError(std::string text);  // on the render thread
     bool createRenderer(std::string& error);  // on the render thread
     void drawFrame();
     const CachedTexture* texture(const TextureRef& ref);
@@ -152,6 +153,7 @@ private:
     mutable std::condition_variable renderWake_, renderIdle_;
     mutable std::function<void()> job_;
     mutable bool renderBusy_ = false;
+    mutable std::vector<std::string> renderErrors_;  // to log on the game thread
     bool renderStop_ = false;
 };
 

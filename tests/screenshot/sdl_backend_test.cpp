@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/core/log.hpp"
 #include "screenshot_support.hpp"
 #include "support/engine_test.hpp"
 
@@ -175,6 +176,19 @@ std::shared_ptr<Bitmap> plain(uint8_t r, uint8_t g, uint8_t b) {
     return bm;
 }
 
+// Draws one quad of a picture file that is not there.
+class MissingPicture : public DrawSource {
+public:
+    int drawLayer() const override { return 600; }
+    void draw(Engine&, DrawList& out) override {
+        TextureRef tex;
+        tex.file = (std::filesystem::temp_directory_path() / "fk-no-such-picture.png").string();
+        const Vec2 corners[4] = {{300, 100}, {340, 100}, {340, 140}, {300, 140}};
+        const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        out.quad(tex, corners, uv, Color::white(), "missing");
+    }
+};
+
 // The render thread draws while the game runs on: each frame's change is what
 // the window shows and what a screenshot reads back right after that frame,
 // events still arrive, and the window closes with a frame still being drawn.
@@ -212,6 +226,17 @@ TEST(SdlBackend, EachFrameHandedToTheRenderThreadIsTheOneShown) {
             sdl->pollEvents(got);
             EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const InputEvent& e) { return e.kind == InputEvent::Kind::Quit; }), 1)
                 << "frame " << i;
+        }
+        // A picture that cannot be loaded is told of on the game thread's log.
+        {
+            eng::LogCapture log;
+            MissingPicture missing;
+            registerDrawSource(&missing);
+            engine.step();
+            engine.step();
+            unregisterDrawSource(&missing);
+            engine.step();
+            EXPECT_TRUE(log.contains("cannot load picture")) << "logged when the render thread is next idle";
         }
         source.bitmap = plain(1, 2, 3);
         engine.step();
