@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "platform/storage/atomic_file.hpp"
 #include "platform/storage/prefs.hpp"
 #include "state/achivement_controller.hpp"
 #include "state/my_constants.hpp"
@@ -165,14 +166,14 @@ void CurrencyController::SaveDetails() {
     pugi::xml_node values = journal.root().append_child("Currency");
     writeWalletValues(values, *this);
     eng::XmlDocument::writeInt(values, XpKey, totalxp);
+    // The journal goes by a rename, and its file takes the next journal.
     const std::string journalFile = journalPath();
-    std::error_code ec;
     bool journaled = SaveDocument::write(journal, journalFile, Filename);
     // An older journal must never outlive this save.
-    if (!journaled) std::filesystem::remove(journalFile, ec);
+    if (!journaled) eng::removeFileAtomically(journalFile);
     bool written = SaveDocument::write(document, MyConstants::pathForDocumentsFile(Filename), Filename);
     bool flushed = eng::engine().prefs().flush();
-    if (journaled && written && flushed) std::filesystem::remove(journalFile, ec);
+    if (journaled && written && flushed) eng::removeFileAtomically(journalFile);
 }
 
 void CurrencyController::finishJournal() {

@@ -66,26 +66,25 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlOptions& options, std::str
     }
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->options_ = options;
+    // Made for OpenGL from the start: the renderer would otherwise make the
+    // window again, on the render thread.
+    const uint32_t flags = SDL_WINDOW_RESIZABLE;
     b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                  options.height, SDL_WINDOW_RESIZABLE);
+                                  options.height, flags | SDL_WINDOW_OPENGL);
+    if (!b->window_)
+        b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height, flags);
     if (!b->window_) {
         error = std::string("SDL could not open a window: ") + SDL_GetError();
         return nullptr;  // the destructor gives the subsystems back
     }
-    uint32_t flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    b->renderer_ = SDL_CreateRenderer(b->window_, -1, flags);
-    if (!b->renderer_) {
-        logWarning("no accelerated renderer (", SDL_GetError(), "); drawing in software");
-        b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!b->renderer_) {
-        error = std::string("SDL could not make a renderer: ") + SDL_GetError();
-        return nullptr;
-    }
-    SDL_SetRenderDrawBlendMode(b->renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(b->renderer_, &info) == 0 && info.max_texture_width > 0)
-        b->pageSize_ = std::min({b->pageSize_, info.max_texture_width, info.max_texture_height});
+    b->renderThread_ = std::thread([raw = b.get()] { raw->renderLoop(); });
+    bool made = false;
+    b->onRenderThread([&] { made = b->createRenderer(error); }, true);
+    if (!made) return nullptr;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(b->renderer_, &w, &h);
+    b->outputSize_ = {static_cast<float>(w), static_cast<float>(h)};
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(b->window_, &mode) == 0 && mode.refresh_rate > 0)
         b->frameInterval_ = 1.0 / mode.refresh_rate;
@@ -98,27 +97,112 @@ std::unique_ptr<SdlBackend> SdlBackend::open(const SdlOptions& options, std::str
     return b;
 }
 
+bool SdlBackend::createRenderer(std::string& error) {
+    uint32_t flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!renderer_) {
+        logWarning("no accelerated renderer (", SDL_GetError(), "); drawing in software");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        error = std::string("SDL could not make a renderer: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        rendererName_ = info.name;
+        if (info.max_texture_width > 0) pageSize_ = std::min({pageSize_, info.max_texture_width, info.max_texture_height});
+    }
+    return true;
+}
+
 SdlBackend::~SdlBackend() {
-    for (auto& [key, t] : textures_)
-        if (t.texture && t.page < 0) SDL_DestroyTexture(t.texture);
-    for (auto& p : pages_)
-        if (p.texture) SDL_DestroyTexture(p.texture);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (renderThread_.joinable()) {
+        onRenderThread(
+            [this] {
+                for (auto& [key, t] : textures_)
+                    if (t.texture && t.page < 0) SDL_DestroyTexture(t.texture);
+                for (auto& p : pages_)
+                    if (p.texture) SDL_DestroyTexture(p.texture);
+                if (renderer_) SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
+            },
+            true);
+        {
+            std::lock_guard lock(renderMutex_);
+            renderStop_ = true;
+        }
+        renderWake_.notify_all();
+        renderThread_.join();
+    }
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(kSubsystems);
 }
 
-std::string SdlBackend::rendererName() const {
-    SDL_RendererInfo info;
-    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "?";
-    return info.name;
+// ---- the render thread ----
+
+void SdlBackend::renderLoop() {
+    std::unique_lock lock(renderMutex_);
+    for (;;) {
+        renderWake_.wait(lock, [&] { return renderStop_ || job_; });
+        if (!job_) return;  // stopping, nothing left to do
+        std::function<void()> job = std::move(job_);
+        job_ = nullptr;
+        lock.unlock();
+        job();
+        job = nullptr;
+        lock.lock();
+        renderBusy_ = false;
+        renderIdle_.notify_all();
+    }
 }
 
-Vec2 SdlBackend::screenSize() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return {static_cast<float>(w), static_cast<float>(h)};
+void SdlBackend::onRenderThread(std::function<void()> job, bool wait) const {
+    std::vector<std::string> errors;
+    {
+        std::unique_lock lock(renderMutex_);
+        renderIdle_.wait(lock, [&] { return !renderBusy_; });
+        errors.swap(renderErrors_);
+        job_ = std::move(job);
+        renderBusy_ = true;
+        renderWake_.notify_all();
+        if (wait) {
+            renderIdle_.wait(lock, [&] { return !renderBusy_; });
+            errors.insert(errors.end(), renderErrors_.begin(), renderErrors_.end());
+            renderErrors_.clear();
+        }
+    }
+    for (const std::string& e : errors) logError(e);
 }
+
+void SdlBackend::waitForRenderThread() const {
+    std::vector<std::string> errors;
+    {
+        std::unique_lock lock(renderMutex_);
+        renderIdle_.wait(lock, [&] { return !renderBusy_; });
+        errors.swap(renderErrors_);
+    }
+    for (const std::string& e : errors) logError(e);
+}
+
+void SdlBackend::renderError(std::string text) {
+    // The log belongs to the game thread: it writes these the next time it finds this thread idle.
+    std::lock_guard lock(renderMutex_);
+    renderErrors_.push_back(std::move(text));
+}
+
+size_t SdlBackend::cachedTextures() const {
+    waitForRenderThread();
+    return textures_.size();
+}
+
+int SdlBackend::drawCalls() const {
+    waitForRenderThread();
+    return drawCalls_;
+}
+
+Vec2 SdlBackend::screenSize() const { return outputSize_; }
 
 Vec2 SdlBackend::toScreen(int x, int y) const {
     // Window points and output pixels differ on high-density screens.
@@ -139,8 +223,28 @@ void SdlBackend::setFocused(bool focused, std::vector<InputEvent>& out) {
 }
 
 void SdlBackend::pollEvents(std::vector<InputEvent>& out) {
+    // Pumping the window system's events also tells the renderer of a new size
+    // or a hidden window: it happens only while the render thread is not
+    // drawing. A frame that finds it drawing takes the events queued already,
+    // and the next frame waits for it, so that input is never held back long.
+    bool pump = true;
+    std::vector<std::string> errors;
+    {
+        std::unique_lock lock(renderMutex_);
+        if (renderBusy_ && pumpSkipped_) renderIdle_.wait(lock, [&] { return !renderBusy_; });
+        pump = !renderBusy_;  // only this thread hands work over: it stays idle
+        if (pump) errors.swap(renderErrors_);
+    }
+    for (const std::string& e : errors) logError(e);
+    pumpSkipped_ = !pump;
+    if (pump) {
+        SDL_PumpEvents();
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        outputSize_ = {static_cast<float>(w), static_cast<float>(h)};
+    }
     SDL_Event e;
-    while (SDL_PollEvent(&e)) translate(e, out);
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) translate(e, out);
 }
 
 void SdlBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
@@ -225,7 +329,9 @@ const SdlBackend::CachedTexture* SdlBackend::texture(const TextureRef& ref) {
             const Bitmap& bm = *ref.bitmap;
             if (bm.width > 0 && bm.height > 0 && bm.rgba.size() >= static_cast<size_t>(bm.width) * bm.height * 4)
                 upload(t, bm.width, bm.height, bm.rgba.data(), bm.width * 4);
-            if (!t.texture) logError("cannot upload a ", bm.width, "x", bm.height, " bitmap: ", SDL_GetError());
+            if (!t.texture)
+                renderError("cannot upload a " + std::to_string(bm.width) + "x" + std::to_string(bm.height) +
+                            " bitmap: " + SDL_GetError());
         } else if (SDL_Surface* loaded = IMG_Load(ref.file.c_str())) {
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(loaded);
@@ -235,14 +341,14 @@ const SdlBackend::CachedTexture* SdlBackend::texture(const TextureRef& ref) {
                 SDL_UnlockSurface(rgba);
                 SDL_FreeSurface(rgba);
             }
-            if (!t.texture) logError("cannot upload picture ", ref.file, ": ", SDL_GetError());
+            if (!t.texture) renderError("cannot upload picture " + ref.file + ": " + SDL_GetError());
         } else {
-            logError("cannot load picture ", ref.file, ": ", IMG_GetError());
+            renderError("cannot load picture " + ref.file + ": " + IMG_GetError());
         }
         it = textures_.emplace(key, t).first;
     }
-    it->second.lastUsed = frame_;
-    if (it->second.page >= 0) pages_[static_cast<size_t>(it->second.page)].lastUsed = frame_;
+    it->second.lastUsed = drawnFrame_;
+    if (it->second.page >= 0) pages_[static_cast<size_t>(it->second.page)].lastUsed = drawnFrame_;
     return &it->second;
 }
 
@@ -289,7 +395,7 @@ bool SdlBackend::placeInAtlas(CachedTexture& t, int w, int h, const uint8_t* rgb
         int oldest = 0;
         for (size_t i = 1; i < pages_.size(); ++i)
             if (pages_[i].lastUsed < pages_[static_cast<size_t>(oldest)].lastUsed) oldest = static_cast<int>(i);
-        if (pages_[static_cast<size_t>(oldest)].lastUsed >= frame_) return false;
+        if (pages_[static_cast<size_t>(oldest)].lastUsed >= drawnFrame_) return false;
         resetPage(oldest);
         page = oldest;
         x = y = 0;
@@ -387,11 +493,11 @@ void SdlBackend::drawFrame() {
 }
 
 void SdlBackend::evictUnused() {
-    if (frame_ % kEvictEvery != 0) return;
+    if (drawnFrame_ % kEvictEvery != 0) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
         CachedTexture& t = it->second;
         uint64_t keep = t.bitmap ? kBitmapFrames : kPictureFrames;
-        if (t.lastUsed + keep >= frame_) {
+        if (t.lastUsed + keep >= drawnFrame_) {
             ++it;
             continue;
         }
@@ -448,6 +554,7 @@ void SdlBackend::render(Engine& engine) {
     buildDrawList(engine, list_);
     Color background = cameraBackground();
     const Vec2 size = screenSize();
+    // The render thread only reads shown_ while it draws: comparing with it is safe.
     const bool unchanged = !redrawNeeded_ && size.x == shownSize_.x && size.y == shownSize_.y &&
                            background.r == background_.r && background.g == background_.g &&
                            background.b == background_.b && samePicture(list_, shown_);
@@ -456,10 +563,15 @@ void SdlBackend::render(Engine& engine) {
         // window sleeps out the frame rather than spin without the present's wait.
         ++framesKept_;
         if (frame_ % kEvictEvery == 0) {
-            // What stays on screen stays in use; anything else may go.
-            for (const DrawBatch& b : shown_.batches())
-                if (!b.texture.empty()) texture(b.texture);
-            evictUnused();
+            onRenderThread(
+                [this, frame = frame_] {
+                    drawnFrame_ = frame;
+                    // What stays on screen stays in use; anything else may go.
+                    for (const DrawBatch& b : shown_.batches())
+                        if (!b.texture.empty()) texture(b.texture);
+                    evictUnused();
+                },
+                false);
         }
         if (options_.vsync && options_.fixedFrameSeconds <= 0 && lastCounter_) {
             const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -469,28 +581,40 @@ void SdlBackend::render(Engine& engine) {
         }
         return;
     }
+    // The last picture must be drawn before its list is reused.
+    waitForRenderThread();
     background_ = background;
     std::swap(list_, shown_);
     shownSize_ = size;
     if (redrawNeeded_) ++redrawsAsked_;
     redrawNeeded_ = false;
-    drawFrame();
-    SDL_RenderPresent(renderer_);
+    onRenderThread(
+        [this, frame = frame_] {
+            drawnFrame_ = frame;
+            drawFrame();
+            SDL_RenderPresent(renderer_);
+            evictUnused();
+        },
+        false);
     ++presents_;
-    evictUnused();
 }
 
 Capture SdlBackend::capture() {
     Capture c;
-    drawFrame();
     Vec2 size = screenSize();
     c.width = static_cast<int>(size.x);
     c.height = static_cast<int>(size.y);
     c.rgba.resize(static_cast<size_t>(c.width) * c.height * 4);
-    if (c.rgba.empty() || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, c.rgba.data(), c.width * 4) != 0) {
-        logError("cannot read the window's pixels: ", SDL_GetError());
-        return {};
-    }
+    bool read = false;
+    onRenderThread(
+        [&] {
+            drawFrame();
+            read = !c.rgba.empty() &&
+                   SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, c.rgba.data(), c.width * 4) == 0;
+            if (!read) renderError(std::string("cannot read the window's pixels: ") + SDL_GetError());
+        },
+        true);
+    if (!read) return {};
     for (size_t i = 3; i < c.rgba.size(); i += 4) c.rgba[i] = 255;  // the window is opaque
     return c;
 }

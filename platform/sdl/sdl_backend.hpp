@@ -1,12 +1,22 @@
 // The desktop backend: an SDL2 window and renderer that draw the frame's draw
 // list, mouse and keyboard as taps, drags, the back key and typed text, window
 // focus and minimise as pause and resume, and screenshots of the window.
+//
+// The renderer lives on a thread of its own: the game thread builds a frame's
+// draw list and hands it over, and the render thread draws and presents it
+// while the game thread runs the next frame (the graphics driver's work, all
+// of it on a software renderer, stays off the game thread). One picture is in
+// flight at most: handing over the next one waits until the last is drawn.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -57,7 +67,8 @@ public:
     void render(Engine& engine) override;
     bool headless() const override { return false; }
 
-    // The last frame, drawn again and read back before it is shown.
+    // The last frame handed over, drawn again and read back (once the render
+    // thread has finished whatever it was drawing).
     Capture capture();
     bool screenshot(const std::filesystem::path& png);
 
@@ -72,9 +83,10 @@ public:
     uint64_t redrawsAsked() const { return redrawsAsked_; }
     // Draws and presents the next frame even when its picture is unchanged.
     void redrawNextFrame() { redrawNeeded_ = true; }
-    std::string rendererName() const;
-    size_t cachedTextures() const { return textures_.size(); }
-    int drawCalls() const { return drawCalls_; }  // in the last frame
+    std::string rendererName() const { return rendererName_; }
+    // These two wait for the render thread to finish the frame it is drawing.
+    size_t cachedTextures() const;
+    int drawCalls() const;  // in the last frame drawn
 
 private:
     // Small pictures and bitmaps share atlas pages, so that neighbouring sprites
@@ -94,6 +106,13 @@ private:
     };
 
     SdlBackend() = default;
+    // Runs `job` on the render thread once it has finished the last one;
+    // returns at once, or when `job` is done too when `wait`.
+    void onRenderThread(std::function<void()> job, bool wait) const;
+    void waitForRenderThread() const;
+    void renderLoop();
+    void renderError(std::string text);  // on the render thread
+    bool createRenderer(std::string& error);  // on the render thread
     void drawFrame();
     const CachedTexture* texture(const TextureRef& ref);
     void upload(CachedTexture& t, int width, int height, const uint8_t* rgba, int pitch);
@@ -104,7 +123,9 @@ private:
     Vec2 toScreen(int windowX, int windowY) const;
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;  // used on the render thread only
+    std::string rendererName_ = "?";
+    Vec2 outputSize_;  // the renderer's output, read again after each event pump
     SdlOptions options_;
     DrawList list_;   // built this frame
     DrawList shown_;  // on screen
@@ -112,14 +133,28 @@ private:
     bool redrawNeeded_ = true;  // the window system lost or resized the picture
     uint64_t presents_ = 0, framesKept_ = 0, redrawsAsked_ = 0;
     double frameInterval_ = 1.0 / 60;
-    Color background_ = Color::black();
+    Color background_ = Color::black();  // of shown_
+    uint64_t frame_ = 0;
+    uint64_t lastCounter_ = 0;
+    bool focused_ = true;
+    bool pumpSkipped_ = false;  // the last poll found the render thread drawing
+
+    // The render thread's own: the textures, and the frame it draws (for
+    // keeping textures in use); drawCalls_ is read once it is idle.
     std::unordered_map<std::string, CachedTexture> textures_;
     std::vector<AtlasPage> pages_;
     int pageSize_ = 2048;
     int drawCalls_ = 0;
-    uint64_t frame_ = 0;
-    uint64_t lastCounter_ = 0;
-    bool focused_ = true;
+    uint64_t drawnFrame_ = 0;
+
+    // The hand-over: one job at a time.
+    std::thread renderThread_;
+    mutable std::mutex renderMutex_;
+    mutable std::condition_variable renderWake_, renderIdle_;
+    mutable std::function<void()> job_;
+    mutable bool renderBusy_ = false;
+    mutable std::vector<std::string> renderErrors_;  // to log on the game thread
+    bool renderStop_ = false;
 };
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #include "platform/storage/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <deque>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <unordered_map>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -28,6 +32,18 @@ namespace {
 
 std::atomic<AtomicWriteFault> g_fault{AtomicWriteFault::None};
 std::atomic<unsigned> g_tempCounter{0};
+
+// This process's id, asked of the kernel once (and again in a forked child).
+std::atomic<pid_t> g_pid{0};
+pid_t processId() {
+    pid_t pid = g_pid.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        static const bool watched = [] { return ::pthread_atfork(nullptr, nullptr, [] { g_pid = 0; }) == 0; }();
+        pid = ::getpid();
+        if (watched) g_pid.store(pid, std::memory_order_relaxed);
+    }
+    return pid;
+}
 
 std::string errnoText(int err) { return std::strerror(err); }
 
@@ -83,27 +99,28 @@ public:
             stopping_ = true;
         }
         wake_.notify_all();
-        if (thread_ && owner_ == ::getpid()) {
+        if (thread_ && owner_ == processId()) {
             thread_->join();
             delete thread_;
         }
         deleteList(incoming_.exchange(nullptr));
     }
 
-    // `replaced`, when not empty, holds the file's old bytes, removed once the
-    // new ones are synced.
-    void queue(const fs::path& file, fs::path replaced) {
+    void queue(const fs::path& file) {
         adoptAfterFork();
         reportFailures();
-        if (!thread_ || owner_ != ::getpid()) {
+        if (!thread_ || owner_ != processId()) {
             std::lock_guard lock(mutex_);
             startThread();
         }
-        auto* node = new Handed{file, std::move(replaced), incoming_.load(std::memory_order_relaxed)};
-        while (!incoming_.compare_exchange_weak(node->next, node, std::memory_order_release, std::memory_order_relaxed)) {
+        auto* node = new Handed{file, incoming_.load(std::memory_order_relaxed)};
+        while (!incoming_.compare_exchange_weak(node->next, node, std::memory_order_seq_cst, std::memory_order_relaxed)) {
         }
         writes_.fetch_add(1, std::memory_order_relaxed);
-        wake_.notify_all();  // a wake-up lost to a race costs the syncer one poll
+        // Only a syncer waiting for work is woken: one letting a burst settle
+        // looks at the count of saves when its wait ends (a wake-up lost to a
+        // race costs the syncer one poll).
+        if (sleeping_.load()) wake_.notify_all();
     }
 
     // Saves come from the game thread, the one that waits here, so the queue
@@ -134,7 +151,7 @@ public:
 
 private:
     struct Handed {
-        fs::path file, replaced;
+        fs::path file;
         Handed* next;
     };
 
@@ -154,7 +171,6 @@ private:
         }
         for (Handed* h = oldestFirst; h;) {
             if (std::find(waiting_.begin(), waiting_.end(), h->file) == waiting_.end()) waiting_.push_back(h->file);
-            if (!h->replaced.empty()) replaced_.push_back(std::move(h->replaced));
             delete std::exchange(h, h->next);
         }
     }
@@ -176,7 +192,7 @@ private:
     // child takes fresh ones, and starts its own thread when it saves (the
     // parent's handle is left alone, it belongs to the parent).
     void adoptAfterFork() {
-        if (!thread_ || owner_ == ::getpid()) return;
+        if (!thread_ || owner_ == processId()) return;
         new (&mutex_) std::mutex;
         new (&wake_) std::condition_variable;
         new (&idle_) std::condition_variable;
@@ -186,9 +202,9 @@ private:
     }
 
     void startThread() {
-        if (thread_ && owner_ == ::getpid()) return;
+        if (thread_ && owner_ == processId()) return;
         busy_ = false;
-        owner_ = ::getpid();
+        owner_ = processId();
         thread_ = new std::thread([this] { run(); });
     }
 
@@ -197,9 +213,9 @@ private:
         std::unique_lock lock(mutex_);
         bool inBurst = false;  // the files waiting now were let settle already
         for (;;) {
-            wake_.wait_for(lock, 100ms, [&] {
-                return stopping_ || !waiting_.empty() || incoming_.load(std::memory_order_relaxed);
-            });
+            sleeping_ = true;
+            wake_.wait_for(lock, 100ms, [&] { return stopping_ || !waiting_.empty() || incoming_.load(); });
+            sleeping_ = false;
             takeHanded();
             if (waiting_.empty()) {
                 if (stopping_) return;
@@ -211,20 +227,9 @@ private:
             inBurst = true;
             fs::path file = std::move(waiting_.front());
             waiting_.pop_front();
-            // Every old copy of this file queued so far: the sync below covers
-            // the bytes that replaced them.
-            std::vector<fs::path> old;
-            const std::string prefix = file.filename().string() + ".tmp-";
-            for (auto it = replaced_.begin(); it != replaced_.end();)
-                if (it->parent_path() == file.parent_path() && it->filename().string().rfind(prefix, 0) == 0) {
-                    old.push_back(std::move(*it));
-                    it = replaced_.erase(it);
-                } else {
-                    ++it;
-                }
             busy_ = true;
             lock.unlock();
-            std::string failure = syncFileAndFolder(file, old);
+            std::string failure = syncFileAndFolder(file);
             lock.lock();
             if (!failure.empty()) failures_.push_back(std::move(failure));
             busy_ = false;
@@ -250,7 +255,7 @@ private:
     }
 
     // An empty text, or what went wrong.
-    static std::string syncFileAndFolder(const fs::path& file, const std::vector<fs::path>& old) {
+    static std::string syncFileAndFolder(const fs::path& file) {
         std::string failure;
         // The file by its name: a later save renamed over it is the one that counts.
         int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -258,9 +263,6 @@ private:
             if (::fdatasync(fd) != 0) failure = "cannot sync '" + file.string() + "' to disk: " + errnoText(errno);
             ::close(fd);
         }
-        // The old bytes go only once the new ones are on the disk.
-        if (failure.empty())
-            for (const fs::path& p : old) ::unlink(p.c_str());
         int dir = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             if (::fsync(dir) != 0 && failure.empty())
@@ -274,9 +276,9 @@ private:
     std::condition_variable wake_, idle_;
     std::atomic<Handed*> incoming_{nullptr};  // saves handed over, newest first
     std::deque<fs::path> waiting_;
-    std::vector<fs::path> replaced_;  // old bytes under temporary names, to remove
     std::vector<std::string> failures_;
     std::atomic<uint64_t> writes_{0};  // saves handed over so far
+    std::atomic<bool> sleeping_{false};  // waiting for saves to come
     bool busy_ = false;
     bool urgent_ = false;  // someone waits for the disk: no quiet period
     bool stopping_ = false;
@@ -289,9 +291,62 @@ DiskSyncer& syncer() {
     return s;
 }
 
+// The old bytes a save swapped out stay under their temporary name and take
+// the next save of the same file: writing into a file that is there costs a
+// fraction of making a new one (ext4 looks through its recently freed inodes
+// for every new file) and of removing the old one. They are garbage from the
+// moment they are swapped out (a later start removes any left over), and go
+// at the sync points, once the files in their place are on the disk. Only the
+// process that made a spare uses it: a forked child leaves its parent's alone.
+struct Spare {
+    fs::path temp;
+    pid_t owner = 0;
+};
+std::mutex g_sparesMutex;
+std::unordered_map<std::string, Spare> g_spares;  // by the file it is the spare of
+
+fs::path temporaryName(const fs::path& folder, const std::string& name) {
+    return folder / (name + ".tmp-" + std::to_string(processId()) + "-" + std::to_string(g_tempCounter++));
+}
+
+std::optional<fs::path> takeSpare(const fs::path& file) {
+    std::lock_guard lock(g_sparesMutex);
+    auto it = g_spares.find(file.string());
+    if (it == g_spares.end()) return std::nullopt;
+    Spare spare = std::move(it->second);
+    g_spares.erase(it);
+    if (spare.owner != processId()) return std::nullopt;
+    return std::move(spare.temp);
+}
+
+void keepSpare(const fs::path& file, fs::path temp) {
+    fs::path older;
+    {
+        std::lock_guard lock(g_sparesMutex);
+        Spare& spare = g_spares[file.string()];
+        if (spare.owner == processId()) older = std::move(spare.temp);
+        spare = {std::move(temp), processId()};
+    }
+    if (!older.empty()) ::unlink(older.c_str());
+}
+
+void removeSpares() {
+    std::vector<fs::path> spares;
+    {
+        std::lock_guard lock(g_sparesMutex);
+        for (auto& [file, spare] : g_spares)
+            if (spare.owner == processId()) spares.push_back(std::move(spare.temp));
+        g_spares.clear();
+    }
+    for (const fs::path& p : spares) ::unlink(p.c_str());
+}
+
 }  // namespace
 
-void syncSavedFiles() { syncer().waitUntilSynced(); }
+void syncSavedFiles() {
+    syncer().waitUntilSynced();
+    removeSpares();
+}
 
 size_t savedFilesAwaitingSync() { return syncer().pending(); }
 
@@ -312,11 +367,18 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::stri
         return false;
     }
 
-    // A unique temporary name; O_EXCL guards against a stale file from an earlier run.
+    // The spare of this file when there is one, else a new file under a unique
+    // temporary name (O_EXCL guards against a stale file from an earlier run).
     fs::path temp;
     int fd = -1;
+    bool reused = false;
+    if (std::optional<fs::path> spare = takeSpare(file)) {
+        fd = ::open(spare->c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+        reused = fd >= 0;  // else removed by hand: a new one below
+        if (reused) temp = std::move(*spare);
+    }
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder / (name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++));
+        temp = temporaryName(folder, name);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -337,6 +399,11 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::stri
         return fail("write", EIO);
     }
     if (!writeAll(fd, bytes.data(), bytes.size())) return fail("write", errno);
+    // A spare's longer old bytes are cut off.
+    struct stat written {};
+    if (reused && ::fstat(fd, &written) == 0 && written.st_size > static_cast<off_t>(bytes.size()) &&
+        ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        return fail("truncate", errno);
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail("close", errno);
@@ -345,16 +412,35 @@ bool writeFileAtomically(const fs::path& file, std::string_view bytes, std::stri
     // rename over the old file, without what ext4 does on such a rename on the
     // calling thread: write the new file's data out at once, and free the old
     // file's blocks (tens of milliseconds beside a busy disk). The old bytes
-    // keep the temporary name until the syncer removes them; an interrupted
-    // run's leftovers go with the other temporary files. Without a file to
-    // swap with, or where swapping is not supported, a plain rename does it.
+    // keep the temporary name as the spare for the next save of this file; an
+    // interrupted run's leftovers go with the other temporary files. Without a
+    // file to swap with, or where swapping is not supported, a plain rename
+    // does it.
     bool swapped = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0;
     if (!swapped && ::rename(temp.c_str(), file.c_str()) != 0) return fail("rename", errno);
     if (g_observer) g_observer(file);
 
     // The bytes and the new name are in the kernel now: a killed process loses
     // nothing. Reaching the disk (the file, then its folder) is the syncer's job.
-    syncer().queue(file, swapped ? temp : fs::path());
+    if (swapped) keepSpare(file, std::move(temp));
+    syncer().queue(file);
+    return true;
+}
+
+bool removeFileAtomically(const fs::path& file, std::string* error) {
+    const std::string name = file.filename().string();
+    if (name.empty()) {
+        setError(error, "cannot remove '" + file.string() + "': no file name");
+        return false;
+    }
+    const fs::path temp = temporaryName(folderOf(file), name);
+    int err = 0;
+    if (!renameNoReplace(file, temp, err)) {
+        if (err == ENOENT) return true;
+        setError(error, "cannot remove '" + file.string() + "': " + errnoText(err));
+        return false;
+    }
+    keepSpare(file, temp);
     return true;
 }
 

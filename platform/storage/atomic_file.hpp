@@ -14,13 +14,20 @@ namespace eng {
 // rename (swapping the two names when `file` exists), on the calling thread:
 // when it returns true the new bytes are in place, and a killed process loses
 // none of them. Reaching the disk is left to a background thread, which syncs
-// the file, removes the old bytes left under the temporary name, then syncs
-// the folder, so a save costs the game thread no disk flush. On failure the temporary file is removed, the old `file` is left
-// untouched, and `error` (when given) says what went wrong.
+// the file, then its folder, so a save costs the game thread no disk flush.
+// The old bytes swapped out keep the temporary name, and the next write of
+// `file` reuses that file rather than make a new one. On failure the
+// temporary file is removed, the old `file` is left untouched, and `error`
+// (when given) says what went wrong.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);
 
-// Blocks until every file written so far is synced to disk with its folder (the
-// engine calls it at pause, quit, scene changes and shutdown).
+// Takes `file` off its name by one rename (true when there was none), keeping
+// its bytes under a temporary name for the next write of `file` to reuse.
+bool removeFileAtomically(const std::filesystem::path& file, std::string* error = nullptr);
+
+// Blocks until every file written so far is synced to disk with its folder,
+// then removes the old bytes kept for reuse (the engine calls it at pause,
+// quit, scene changes and shutdown).
 void syncSavedFiles();
 // Files written and not yet synced.
 size_t savedFilesAwaitingSync();

@@ -128,6 +128,45 @@ TEST(AtomicFile, WriteReplacesTheFileAndLeavesNoTemporaryBehind) {
     EXPECT_EQ(dir.names(), std::set<std::string>{"save.dat"});
 }
 
+// Saving the same file again and again writes into the old bytes' file rather
+// than make a new one each time: whatever the lengths, the file reads back as
+// written, one spare at most waits beside it, and none after the sync point.
+TEST(AtomicFile, RewritesReuseTheOldBytesFileAndLeaveNothingAfterTheSync) {
+    TempFolder dir;
+    const fs::path file = dir / "save.dat";
+    auto temporaries = [&] {
+        size_t n = 0;
+        for (const auto& name : dir.names()) n += eng::isTemporaryWriteName(name) ? 1 : 0;
+        return n;
+    };
+    const std::string texts[] = {"a long first save of the wallet", "short", "", "medium length", std::string(9000, 'z'), "x"};
+    for (int round = 0; round < 3; ++round)
+        for (const std::string& text : texts) {
+            writeRaw(file, text);
+            EXPECT_EQ(eng::readFile(file), text) << "round " << round << ", " << text.size() << " bytes";
+            EXPECT_LE(temporaries(), 1u);
+        }
+    // A spare removed by hand: the next save makes a new file.
+    for (const auto& name : dir.names())
+        if (eng::isTemporaryWriteName(name)) fs::remove(dir / name);
+    writeRaw(file, "after the spare went");
+    EXPECT_EQ(eng::readFile(file), "after the spare went");
+
+    // Taking a file off its name keeps no file under it, and its bytes serve the next write.
+    const fs::path journal = dir / "save.dat.journal";
+    writeRaw(journal, "journal one");
+    ASSERT_TRUE(eng::removeFileAtomically(journal));
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_TRUE(eng::removeFileAtomically(journal)) << "nothing to remove is no failure";
+    writeRaw(journal, "two");
+    EXPECT_EQ(eng::readFile(journal), "two");
+    ASSERT_TRUE(eng::removeFileAtomically(journal));
+
+    eng::syncSavedFiles();
+    EXPECT_EQ(dir.names(), std::set<std::string>{"save.dat"});
+    EXPECT_EQ(eng::readFile(file), "after the spare went");
+}
+
 class AtomicFileFault : public ::testing::TestWithParam<eng::AtomicWriteFault> {};
 
 TEST_P(AtomicFileFault, InterruptedWriteLeavesTheOldFileWhole) {

@@ -2,11 +2,13 @@
 // the right channel order and dropped when no longer drawn, screenshot files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/core/log.hpp"
 #include "screenshot_support.hpp"
 #include "support/engine_test.hpp"
 
@@ -163,6 +165,85 @@ TEST(SdlBackend, BitmapsUploadAsRgbaAndAreDroppedOnceUnused) {
         EXPECT_EQ(sdl->cachedTextures(), 0u) << "a bitmap no frame draws is let go";
     }
     unregisterDrawSource(&source);
+}
+
+// A bitmap of one colour, as a changed text would bring a new one.
+std::shared_ptr<Bitmap> plain(uint8_t r, uint8_t g, uint8_t b) {
+    auto bm = std::make_shared<Bitmap>();
+    bm->width = bm->height = 2;
+    bm->id = Bitmap::nextId();
+    for (int i = 0; i < 4; ++i) bm->rgba.insert(bm->rgba.end(), {r, g, b, 255});
+    return bm;
+}
+
+// Draws one quad of a picture file that is not there.
+class MissingPicture : public DrawSource {
+public:
+    int drawLayer() const override { return 600; }
+    void draw(Engine&, DrawList& out) override {
+        TextureRef tex;
+        tex.file = (std::filesystem::temp_directory_path() / "fk-no-such-picture.png").string();
+        const Vec2 corners[4] = {{300, 100}, {340, 100}, {340, 140}, {300, 140}};
+        const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        out.quad(tex, corners, uv, Color::white(), "missing");
+    }
+};
+
+// The render thread draws while the game runs on: each frame's change is what
+// the window shows and what a screenshot reads back right after that frame,
+// events still arrive, and the window closes with a frame still being drawn.
+TEST(SdlBackend, EachFrameHandedToTheRenderThreadIsTheOneShown) {
+    std::string why;
+    auto sdl = openWindow(why);
+    if (!sdl) GTEST_SKIP() << why;
+    BitmapSource source;
+    registerDrawSource(&source);
+    {
+        testing_support::registerTestTypes();
+        EngineConfig cfg;
+        cfg.contentDir = FK_TEST_CONTENT_DIR;
+        Engine engine(*sdl, cfg);
+        const Capture::Pixel colours[] = {{255, 128, 0}, {0, 0, 255}, {0, 200, 0}, {255, 255, 255}};
+        for (int i = 0; i < 12; ++i) {
+            SCOPED_TRACE(i);
+            const Capture::Pixel want = colours[i % 4];
+            source.bitmap = plain(want.r, want.g, want.b);
+            const uint64_t presents = sdl->presents();
+            engine.step();
+            EXPECT_EQ(sdl->presents(), presents + 1);
+            Capture c = sdl->capture();
+            ASSERT_GT(c.width, 0);
+            EXPECT_TRUE(near(c.at(150, 150), want)) << describe(c.at(150, 150));
+        }
+        // Frames whose pictures keep coming, with events pushed in between.
+        for (int i = 0; i < 20; ++i) {
+            source.bitmap = plain(static_cast<uint8_t>(i * 10), 0, 0);
+            engine.step();
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
+            std::vector<InputEvent> got;
+            sdl->pollEvents(got);
+            EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const InputEvent& e) { return e.kind == InputEvent::Kind::Quit; }), 1)
+                << "frame " << i;
+        }
+        // A picture that cannot be loaded is told of on the game thread's log.
+        {
+            eng::LogCapture log;
+            MissingPicture missing;
+            registerDrawSource(&missing);
+            engine.step();
+            engine.step();
+            unregisterDrawSource(&missing);
+            engine.step();
+            EXPECT_TRUE(log.contains("cannot load picture")) << "logged when the render thread is next idle";
+        }
+        source.bitmap = plain(1, 2, 3);
+        engine.step();
+    }
+    unregisterDrawSource(&source);
+    sdl.reset();  // the last frame may still be drawing: closing waits for it
+    EXPECT_FALSE(sdl);
 }
 
 }  // namespace
