@@ -45,6 +45,26 @@ std::atomic<uint64_t> g_treeGeneration{1};
 }  // namespace
 
 uint64_t treeGeneration() { return g_treeGeneration.load(std::memory_order_relaxed); }
+
+namespace {
+std::vector<Ref<Object>>& movedList() {
+    static std::vector<Ref<Object>> moved;
+    return moved;
+}
+}  // namespace
+
+void Object::noteMoved() {
+    moveNoted_ = true;
+    movedList().emplace_back(this);
+}
+
+const std::vector<Ref<Object>>& movedObjects() { return movedList(); }
+
+void clearMovedObjects() {
+    for (auto& r : movedList())
+        if (Object* o = r.get()) o->moveNoted_ = false;
+    movedList().clear();
+}
 void ObjectAccess::noteTreeChange() { g_treeGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 Object::Object(std::string name) : name_(std::move(name)) {}

@@ -58,6 +58,9 @@ concept KindTagged = requires {
 namespace detail {
 // Rises with every change of a local transform and every re-parenting (game thread only).
 inline uint64_t transformCounter = 0;
+// While on, an object whose transform changes is noted once in the moved list
+// (see movedObjects); the sprite visibility pass turns it on and drains it.
+inline bool collectMoves = false;
 }  // namespace detail
 
 // A routine running on a behaviour; stop it through the behaviour.
@@ -151,13 +154,18 @@ private:
     friend class Engine;
     friend class Behaviour;
     friend struct ObjectAccess;
+    friend void clearMovedObjects();
 
     void attachBehaviour(std::unique_ptr<Behaviour> b);
     void propagateActivation(bool nowActive);
     void setSceneRecursive(Scene* scene);
     std::unique_ptr<Object> detachFromParent();
     void markDestroyRecursive();
-    void transformMoved() { transformStamp_ = ++detail::transformCounter; }
+    void transformMoved() {
+        transformStamp_ = ++detail::transformCounter;
+        if (detail::collectMoves && !moveNoted_) noteMoved();
+    }
+    void noteMoved();
 
     std::string name_;
     bool active_ = true;
@@ -172,6 +180,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     float localRotation_ = 0;
     uint64_t transformStamp_ = ++detail::transformCounter;
+    bool moveNoted_ = false;  // on the moved list
 };
 
 // Base of every component: engine parts (renderers, colliders, UI) and the game's
@@ -272,6 +281,12 @@ template <class T> std::vector<T*> findAll(bool includeInactive = false);
 // order, active flags, attached behaviours, scene roots, the active scene. A walk
 // of the tree cached with the value it saw is still right while it is unchanged.
 uint64_t treeGeneration();
+
+// The objects whose own transform or parent changed since the list was last
+// cleared, each once, in the order of their first change; collected only while
+// detail::collectMoves is on. A move of an object moves its whole subtree.
+const std::vector<Ref<Object>>& movedObjects();
+void clearMovedObjects();
 
 // ---- templates ----
 
