@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +64,14 @@ inline uint64_t transformCounter = 0;
 inline bool collectMoves = false;
 }  // namespace detail
 
+namespace detail {
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace detail
+
 // A routine running on a behaviour; stop it through the behaviour.
 struct RoutineHandle {
     unsigned long long id = 0;
@@ -104,19 +113,23 @@ public:
     bool isDescendantOf(const Object* ancestor) const;
     bool destroyPending() const { return destroyPending_; }
 
-    // Transform: local position, scale and rotation about z (degrees).
+    // Transform: local position, scale and rotation about z (degrees). Setting
+    // the very value it has (bit for bit) is no change: animations pose every frame.
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 p) {
+        if (detail::sameBits(p, localPosition_)) return;
         localPosition_ = p;
         transformMoved();
     }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
+        if (detail::sameBits(s, localScale_)) return;
         localScale_ = s;
         transformMoved();
     }
     float localRotation() const { return localRotation_; }
     void setLocalRotation(float degrees) {
+        if (detail::sameBits(degrees, localRotation_)) return;
         localRotation_ = degrees;
         transformMoved();
     }
@@ -285,7 +298,7 @@ uint64_t treeGeneration();
 // The objects whose own transform or parent changed since the list was last
 // cleared, each once, in the order of their first change; collected only while
 // detail::collectMoves is on. A move of an object moves its whole subtree.
-const std::vector<Ref<Object>>& movedObjects();
+const std::vector<Object*>& movedObjects();  // a destroyed one reads as nullptr
 void clearMovedObjects();
 
 // ---- templates ----

@@ -153,6 +153,10 @@ void SpriteRenderer::onEnable() {
 
 void SpriteRenderer::onDisable() { spriteVisibility().touch(*this); }
 
+SpriteRenderer::~SpriteRenderer() {
+    if (queued_) spriteVisibility().forget(*this);
+}
+
 void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
     t.field("sprite", &SpriteRenderer::picture);
     t.field("color", &SpriteRenderer::color);
@@ -184,8 +188,8 @@ void SortingGroup::describe(TypeBuilder<SortingGroup>& t) {
 // ---- visibility ----
 
 SpriteVisibility& spriteVisibility() {
-    static SpriteVisibility s;
-    return s;
+    static auto* s = new SpriteVisibility;  // never freed: renderers may outlive statics
+    return *s;
 }
 
 namespace {
@@ -209,7 +213,7 @@ void SpriteVisibility::clear() {
     left_.clear();
     renderers_.clear();
     renderersEngine_ = nullptr;
-    for (auto& r : touched_)
+    for (SpriteRenderer* r : touched_)
         if (r) r->queued_ = false;
     touched_.clear();
 }
@@ -217,7 +221,13 @@ void SpriteVisibility::clear() {
 void SpriteVisibility::touch(SpriteRenderer& r) {
     if (r.queued_) return;
     r.queued_ = true;
-    touched_.emplace_back(&r);
+    touched_.push_back(&r);
+}
+
+void SpriteVisibility::forget(const SpriteRenderer& r) {
+    for (auto* list : {&touched_, &touchedNow_})
+        for (SpriteRenderer*& t : *list)
+            if (t == &r) t = nullptr;
 }
 
 void SpriteVisibility::takeMoves() {
@@ -228,14 +238,14 @@ void SpriteVisibility::takeMoves() {
         for (size_t i = 0; i < o.childCount(); ++i)
             if (Object* c = o.child(i); c->activeSelf()) self(self, *c);
     };
-    for (const auto& ref : movedObjects())
-        if (Object* o = ref.get(); o && o->activeInHierarchy()) touchTree(touchTree, *o);
+    for (Object* o : movedObjects())
+        if (o && o->activeInHierarchy()) touchTree(touchTree, *o);
     clearMovedObjects();
 }
 
 void SpriteVisibility::judgeAll(uint64_t frame, const Rect& view) {
     clearMovedObjects();
-    for (auto& r : touched_)
+    for (SpriteRenderer* r : touched_)
         if (r) r->queued_ = false;
     touched_.clear();
     for (const auto& ref : renderers_) {
@@ -260,8 +270,8 @@ void SpriteVisibility::judgeTouched(uint64_t frame, const Rect& view) {
     takeMoves();
     if (touched_.empty()) return;
     touchedNow_.swap(touched_);
-    for (const auto& ref : touchedNow_) {
-        SpriteRenderer* r = ref.get();
+    for (size_t i = 0; i < touchedNow_.size(); ++i) {
+        SpriteRenderer* r = touchedNow_[i];
         if (!r) continue;
         r->queued_ = false;
         if (r->listedStamp_ != listStamp_) continue;  // not in the loaded scenes' active trees

@@ -62,6 +62,7 @@ public:
     // Inside the camera view at the last visibility check.
     bool isVisible() const { return visible_; }
 
+    ~SpriteRenderer() override;
     void onEnable() override;
     void onDisable() override;
     static void describe(TypeBuilder<SpriteRenderer>& t);
@@ -132,6 +133,7 @@ public:
     void clear() override;
     // A renderer whose bounds or state may have changed: judged at the next check.
     void touch(SpriteRenderer& r);
+    void forget(const SpriteRenderer& r);  // a touched renderer going away
 
 private:
     void judgeAll(uint64_t frame, const Rect& view);
@@ -150,7 +152,7 @@ private:
     Rect view_{};
     uint64_t infoGeneration_ = 0;
     uint64_t visibleSeq_ = 0;
-    std::vector<Ref<SpriteRenderer>> touched_, touchedNow_;
+    std::vector<SpriteRenderer*> touched_, touchedNow_;  // a forgotten one reads as nullptr
 };
 SpriteVisibility& spriteVisibility();
 
