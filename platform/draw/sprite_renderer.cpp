@@ -256,6 +256,7 @@ void SpriteVisibility::judgeAll(uint64_t frame, const Rect& view) {
             touch(*r);
             continue;
         }
+        ++judged_;
         Vec2 w[4], uv[4];
         if (r->corners(w, uv) && overlaps(boundsOf(w), view)) {
             r->seenFrame_ = frame;
@@ -283,6 +284,7 @@ void SpriteVisibility::judgeTouched(uint64_t frame, const Rect& view) {
             touch(*r);  // judged from the frame it has started
             continue;
         }
+        ++judged_;
         Vec2 w[4], uv[4];
         if (r->corners(w, uv) && overlaps(boundsOf(w), view)) {
             r->seenFrame_ = frame;
@@ -325,6 +327,7 @@ void SpriteVisibility::update(Engine& engine) {
     const uint64_t frame = engine.time.frameCount;
     entered_.clear();
     left_.clear();
+    judged_ = 0;
     if (all) judgeAll(frame, view);
     else judgeTouched(frame, view);
     if (entered_.empty() && left_.empty()) return;

@@ -134,6 +134,8 @@ public:
     // A renderer whose bounds or state may have changed: judged at the next check.
     void touch(SpriteRenderer& r);
     void forget(const SpriteRenderer& r);  // a touched renderer going away
+    // How many renderers the last check placed against the view (for tests and benchmarks).
+    size_t judgedAtLastCheck() const { return judged_; }
 
 private:
     void judgeAll(uint64_t frame, const Rect& view);
@@ -152,6 +154,7 @@ private:
     Rect view_{};
     uint64_t infoGeneration_ = 0;
     uint64_t visibleSeq_ = 0;
+    size_t judged_ = 0;
     std::vector<SpriteRenderer*> touched_, touchedNow_;  // a forgotten one reads as nullptr
 };
 SpriteVisibility& spriteVisibility();
