@@ -243,6 +243,15 @@ void SpriteVisibility::takeMoves() {
     clearMovedObjects();
 }
 
+bool SpriteVisibility::judge(SpriteRenderer& r, uint64_t frame, const Rect& view) {
+    ++judged_;
+    Vec2 w[4], uv[4];
+    if (!r.corners(w, uv) || !overlaps(boundsOf(w), view)) return false;
+    r.seenFrame_ = frame;
+    if (!r.visible_) entered_.emplace_back(&r);
+    return true;
+}
+
 void SpriteVisibility::judgeAll(uint64_t frame, const Rect& view) {
     clearMovedObjects();
     for (SpriteRenderer* r : touched_)
@@ -256,12 +265,7 @@ void SpriteVisibility::judgeAll(uint64_t frame, const Rect& view) {
             touch(*r);
             continue;
         }
-        ++judged_;
-        Vec2 w[4], uv[4];
-        if (r->corners(w, uv) && overlaps(boundsOf(w), view)) {
-            r->seenFrame_ = frame;
-            if (!r->visible_) entered_.emplace_back(r);
-        }
+        judge(*r, frame, view);
     }
     for (auto& r : visible_)
         if (r && r->seenFrame_ != frame) left_.push_back(r);
@@ -284,14 +288,7 @@ void SpriteVisibility::judgeTouched(uint64_t frame, const Rect& view) {
             touch(*r);  // judged from the frame it has started
             continue;
         }
-        ++judged_;
-        Vec2 w[4], uv[4];
-        if (r->corners(w, uv) && overlaps(boundsOf(w), view)) {
-            r->seenFrame_ = frame;
-            if (!r->visible_) entered_.emplace_back(r);
-        } else if (r->visible_) {
-            left_.emplace_back(r);
-        }
+        if (!judge(*r, frame, view) && r->visible_) left_.emplace_back(r);
     }
     touchedNow_.clear();
     // The order a full check gives: entries in scene order, exits in the order

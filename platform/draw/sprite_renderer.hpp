@@ -138,6 +138,9 @@ public:
     size_t judgedAtLastCheck() const { return judged_; }
 
 private:
+    // Places one started, active renderer against the view: true when inside
+    // (seen this frame; an entry when it was not visible).
+    bool judge(SpriteRenderer& r, uint64_t frame, const Rect& view);
     void judgeAll(uint64_t frame, const Rect& view);
     void judgeTouched(uint64_t frame, const Rect& view);
     void takeMoves();
