@@ -40,7 +40,14 @@ void _CustomerOrderController::moveToLayer(const std::string& layer) {
 
 std::string _CustomerOrderController::seatLayer() const { return "L" + std::to_string(slotNo); }
 
-eng::Animator* _CustomerOrderController::animator() const { return object().getInChildren<eng::Animator>(true); }
+eng::Animator* _CustomerOrderController::animator() const {
+    // Asked every frame; the answer changes only with the shape of the tree.
+    if (animatorGeneration_ != eng::treeGeneration()) {
+        animator_ = object().getInChildren<eng::Animator>(true);
+        animatorGeneration_ = eng::treeGeneration();
+    }
+    return animator_.get();
+}
 
 void _CustomerOrderController::fireTrigger(const std::string& name) {
     if (eng::Animator* a = animator()) a->SetTrigger(name);

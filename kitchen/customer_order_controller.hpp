@@ -116,6 +116,9 @@ private:
     eng::Vec3 initialpos;
     int CloseOrderid = 0;
     bool coinDropped_ = false;
+    // The body's animator as last found, kept while the object trees keep their shape.
+    mutable eng::Ref<eng::Animator> animator_;
+    mutable uint64_t animatorGeneration_ = 0;
 };
 
 // Bound to an event of the idle animation: picks one of the idle variations

@@ -197,6 +197,15 @@ bool Animator::ready() {
     }
     clips_.clear();
     for (const auto& s : graph().states) clips_.push_back(s.clip.empty() ? nullptr : loadClip(s.clip.name));
+    const AnimatorController& g = graph();
+    leaving_.assign(g.states.size(), {});
+    targets_.clear();
+    for (size_t i = 0; i < g.transitions.size(); ++i) {
+        const AnimatorTransition& t = g.transitions[i];
+        targets_.push_back(g.indexOf(t.to));
+        for (size_t s = 0; s < g.states.size(); ++s)
+            if (isAny(t.from) || t.from == g.states[s].name) leaving_[s].push_back(i);
+    }
     if (graph().states.empty()) return false;
     int first = graph().defaultState.empty() ? 0 : graph().indexOf(graph().defaultState);
     enter(first < 0 ? 0 : first);
@@ -263,11 +272,11 @@ float Animator::normalizedTime() const { return current_ >= 0 ? player_.normaliz
 
 bool Animator::transition() {
     const AnimatorController& g = graph();
-    const std::string& here = currentState();
-    for (const auto& t : g.transitions) {
+    if (current_ < 0 || static_cast<size_t>(current_) >= leaving_.size()) return false;
+    for (size_t i : leaving_[static_cast<size_t>(current_)]) {
+        const AnimatorTransition& t = g.transitions[i];
         bool any = isAny(t.from);
-        if (!any && t.from != here) continue;
-        int to = g.indexOf(t.to);
+        int to = targets_[i];
         if (to < 0) continue;
         bool usesTrigger = false;
         bool holds = true;

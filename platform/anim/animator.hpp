@@ -141,6 +141,11 @@ private:
     std::shared_ptr<const AnimatorController> file_;
     AnimatorController inline_;
     std::vector<std::shared_ptr<const AnimationClip>> clips_;  // per state
+    // Per state, the transitions that leave it (its own and "any"), in their
+    // order; per transition, the state it goes to (-1: none). Found by name once
+    // the controller is read, rather than every frame.
+    std::vector<std::vector<size_t>> leaving_;
+    std::vector<int> targets_;
     int current_ = -1;
     uint64_t entries_ = 0;  // rises on every state change, so events stop after one
     ClipPlayer player_;

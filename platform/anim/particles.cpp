@@ -83,12 +83,17 @@ void ParticleSystem::simulate(float dt) {
 }
 
 bool ParticleSystem::onCanvas() const {
-    bool rect = false;
-    for (const Object* o = &object(); o; o = o->parent()) {
+    // Asked at every emission and by both draw passes; it depends only on the
+    // parents and their behaviours, which change the tree generation.
+    if (onCanvasGeneration_ == treeGeneration()) return onCanvas_;
+    bool rect = false, found = false;
+    for (const Object* o = &object(); o && !found; o = o->parent()) {
         if (o->get<RectTransform>()) rect = true;
-        if (o->get<Canvas>()) return rect;
+        if (o->get<Canvas>()) found = true;
     }
-    return false;
+    onCanvas_ = found && rect;
+    onCanvasGeneration_ = treeGeneration();
+    return onCanvas_;
 }
 
 const std::string& ParticleSystem::texture() {

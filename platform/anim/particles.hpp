@@ -75,6 +75,9 @@ private:
     std::string textureFor_;
     std::string texture_;
     bool textureLooked_ = false;
+    // onCanvas's answer, kept while the object trees keep their shape.
+    mutable bool onCanvas_ = false;
+    mutable uint64_t onCanvasGeneration_ = 0;
 };
 
 }  // namespace eng

@@ -108,8 +108,14 @@ bool DateTime::parseIso8601(const std::string& text, DateTime& out) {
 DateTime SystemDeviceClock::now() const {
     auto now = std::chrono::system_clock::now();
     std::time_t tt = std::chrono::system_clock::to_time_t(now);
-    std::tm tm{};
-    localtime_r(&tt, &tm);
+    // The local calendar time is the same for every ask within one second; the
+    // countdowns ask each frame, and the time zone conversion is the dear part.
+    thread_local std::time_t lastSecond = -1;
+    thread_local std::tm tm{};
+    if (tt != lastSecond) {
+        localtime_r(&tt, &tm);
+        lastSecond = tt;
+    }
     DateTime t;
     t.year = tm.tm_year + 1900;
     t.month = tm.tm_mon + 1;
@@ -194,6 +200,8 @@ Engine::~Engine() {
     prefs_->flush();
     syncSavedFiles();
     scenes_.reset();
+    detail::collectMoves = false;  // the next engine's visibility pass starts afresh
+    clearMovedObjects();
     g_engine = nullptr;
 }
 
@@ -462,10 +470,13 @@ void Engine::runRoutines() {
 
 void Engine::noteAwoken(Behaviour& b) {
     toStart_.push_back(Ref<Behaviour>(&b));
-    structureDirty_ = true;
+    markStructureChanged();
 }
 
 void Engine::runStarts() {
+    // What is left waits to be enabled or activated (or for its scene to go live):
+    // it is looked at again only after a change that could start it.
+    if (toStart_.empty() || (startsStamp_ == structureStamp_ && startsTreeGeneration_ == treeGeneration())) return;
     for (int pass = 0; pass < 8 && !toStart_.empty(); ++pass) {
         std::vector<Behaviour*> ready;
         std::vector<Ref<Behaviour>> waiting;
@@ -476,7 +487,12 @@ void Engine::runStarts() {
             else waiting.push_back(r);  // starts when first enabled and active
         }
         toStart_ = std::move(waiting);
-        if (ready.empty()) break;
+        if (ready.empty()) {
+            // Nothing has run since the look: the rest waits for the next change.
+            startsStamp_ = structureStamp_;
+            startsTreeGeneration_ = treeGeneration();
+            break;
+        }
         std::stable_sort(ready.begin(), ready.end(),
                          [](const Behaviour* a, const Behaviour* b) { return a->type().startPriority < b->type().startPriority; });
         std::vector<Ref<Behaviour>> refs(ready.begin(), ready.end());
@@ -490,7 +506,7 @@ void Engine::runStarts() {
             b->started_ = true;
             b->start();
         }
-        structureDirty_ = true;
+        markStructureChanged();
     }
 }
 
@@ -638,7 +654,7 @@ void Engine::endOfFrame() {
         auto it = std::find_if(list.begin(), list.end(), [b](const auto& p) { return p.get() == b; });
         if (it != list.end()) list.erase(it);  // the life token dies with it
         ObjectAccess::noteTreeChange();
-        structureDirty_ = true;
+        markStructureChanged();
     }
     while (!destroyQueue_.empty()) {
         auto objects = std::move(destroyQueue_);
@@ -648,12 +664,12 @@ void Engine::endOfFrame() {
             if (!o) continue;  // already gone with its parent
             ObjectAccess::tearDown(*o);
             o->detachFromParent();  // the returned owner frees the tree here
-            structureDirty_ = true;
+            markStructureChanged();
         }
     }
     if (scenes_->loadPending()) {
         scenes_->commitPending();
-        structureDirty_ = true;
+        markStructureChanged();
     }
     if (prefs_->dirty()) prefs_->flush();
 }

@@ -224,7 +224,10 @@ public:
     // Structural changes queued for the end of the frame.
     void queueDestroy(Object* object, double delay);
     void queueDestroy(Behaviour* behaviour);
-    void markStructureChanged() { structureDirty_ = true; }
+    void markStructureChanged() {
+        structureDirty_ = true;
+        ++structureStamp_;
+    }
     void noteAwoken(Behaviour& b);  // a behaviour woke: it starts before its first frame
 
     // Application focus and quit, as the backend reports them.
@@ -281,6 +284,9 @@ private:
     std::vector<Behaviour*> updateList_;      // behaviours whose class has an update, in scene order
     std::vector<Behaviour*> lateUpdateList_;  // and a lateUpdate
     bool structureDirty_ = true;
+    uint64_t structureStamp_ = 1;  // rises with every markStructureChanged
+    // The stamps at which every behaviour left in toStart_ was found waiting.
+    uint64_t startsStamp_ = 0, startsTreeGeneration_ = 0;
     struct DelayedDestroy { Ref<Object> object; double at; };
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Ref<Object>> destroyQueue_;

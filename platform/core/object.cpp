@@ -47,8 +47,30 @@ std::atomic<uint64_t> g_treeGeneration{1};
 uint64_t treeGeneration() { return g_treeGeneration.load(std::memory_order_relaxed); }
 void ObjectAccess::noteTreeChange() { g_treeGeneration.fetch_add(1, std::memory_order_relaxed); }
 
+namespace {
+std::vector<Object*>& movedList() {
+    static auto* moved = new std::vector<Object*>;  // never freed: objects may outlive statics
+    return *moved;
+}
+}  // namespace
+
+void Object::noteMoved() {
+    moveNoted_ = true;
+    movedList().push_back(this);
+}
+
+const std::vector<Object*>& movedObjects() { return movedList(); }
+
+void clearMovedObjects() {
+    for (Object* o : movedList())
+        if (o) o->moveNoted_ = false;
+    movedList().clear();
+}
+
 Object::Object(std::string name) : name_(std::move(name)) {}
-Object::~Object() = default;
+Object::~Object() {
+    if (moveNoted_) std::replace(movedList().begin(), movedList().end(), this, static_cast<Object*>(nullptr));
+}
 
 bool Object::activeInHierarchy() const {
     // Every change that can alter the answer raises the tree generation, so the
@@ -229,10 +251,12 @@ Vec3 Object::position() const {
 }
 
 void Object::setPosition(Vec3 world) {
-    transformMoved();
-    if (!parent_) { localPosition_ = world; return; }
+    if (!parent_) {
+        setLocalPosition(world);
+        return;
+    }
     Vec2 xy = worldMatrix(parent_).inverse().apply(world.xy());
-    localPosition_ = {xy, world.z - parent_->position().z};
+    setLocalPosition({xy, world.z - parent_->position().z});
 }
 
 uint64_t Object::chainTransformStamp() const {
@@ -253,10 +277,7 @@ float Object::rotation() const {
     return r;
 }
 
-void Object::setRotation(float degrees) {
-    localRotation_ = degrees - (parent_ ? parent_->rotation() : 0.f);
-    transformMoved();
-}
+void Object::setRotation(float degrees) { setLocalRotation(degrees - (parent_ ? parent_->rotation() : 0.f)); }
 
 Vec2 Object::transformPoint(Vec2 local) const { return worldMatrix(this).apply(local); }
 Vec2 Object::inverseTransformPoint(Vec2 world) const { return worldMatrix(this).inverse().apply(world); }

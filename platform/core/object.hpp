@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,17 @@ concept KindTagged = requires {
 namespace detail {
 // Rises with every change of a local transform and every re-parenting (game thread only).
 inline uint64_t transformCounter = 0;
+// While on, an object whose transform changes is noted once in the moved list
+// (see movedObjects); the sprite visibility pass turns it on and drains it.
+inline bool collectMoves = false;
+}  // namespace detail
+
+namespace detail {
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 }  // namespace detail
 
 // A routine running on a behaviour; stop it through the behaviour.
@@ -101,19 +113,23 @@ public:
     bool isDescendantOf(const Object* ancestor) const;
     bool destroyPending() const { return destroyPending_; }
 
-    // Transform: local position, scale and rotation about z (degrees).
+    // Transform: local position, scale and rotation about z (degrees). Setting
+    // the very value it has (bit for bit) is no change: animations pose every frame.
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 p) {
+        if (detail::sameBits(p, localPosition_)) return;
         localPosition_ = p;
         transformMoved();
     }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
+        if (detail::sameBits(s, localScale_)) return;
         localScale_ = s;
         transformMoved();
     }
     float localRotation() const { return localRotation_; }
     void setLocalRotation(float degrees) {
+        if (detail::sameBits(degrees, localRotation_)) return;
         localRotation_ = degrees;
         transformMoved();
     }
@@ -151,13 +167,18 @@ private:
     friend class Engine;
     friend class Behaviour;
     friend struct ObjectAccess;
+    friend void clearMovedObjects();
 
     void attachBehaviour(std::unique_ptr<Behaviour> b);
     void propagateActivation(bool nowActive);
     void setSceneRecursive(Scene* scene);
     std::unique_ptr<Object> detachFromParent();
     void markDestroyRecursive();
-    void transformMoved() { transformStamp_ = ++detail::transformCounter; }
+    void transformMoved() {
+        transformStamp_ = ++detail::transformCounter;
+        if (detail::collectMoves && !moveNoted_) noteMoved();
+    }
+    void noteMoved();
 
     std::string name_;
     bool active_ = true;
@@ -172,6 +193,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     float localRotation_ = 0;
     uint64_t transformStamp_ = ++detail::transformCounter;
+    bool moveNoted_ = false;  // on the moved list
 };
 
 // Base of every component: engine parts (renderers, colliders, UI) and the game's
@@ -272,6 +294,12 @@ template <class T> std::vector<T*> findAll(bool includeInactive = false);
 // order, active flags, attached behaviours, scene roots, the active scene. A walk
 // of the tree cached with the value it saw is still right while it is unchanged.
 uint64_t treeGeneration();
+
+// The objects whose own transform or parent changed since the list was last
+// cleared, each once, in the order of their first change; collected only while
+// detail::collectMoves is on. A move of an object moves its whole subtree.
+const std::vector<Object*>& movedObjects();  // a destroyed one reads as nullptr
+void clearMovedObjects();
 
 // ---- templates ----
 

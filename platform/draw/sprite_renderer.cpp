@@ -130,8 +130,31 @@ Rect SpriteRenderer::bounds() const {
     return boundsOf(w);
 }
 
+void SpriteRenderer::setSprite(const Sprite& s) {
+    picture = s;
+    spriteVisibility().touch(*this);
+}
+
+void SpriteRenderer::setSize(Vec2 s) {
+    size = s;
+    spriteVisibility().touch(*this);
+}
+
+void SpriteRenderer::setFlip(bool x, bool y) {
+    flipX = x;
+    flipY = y;
+    spriteVisibility().touch(*this);
+}
+
 void SpriteRenderer::onEnable() {
     if (hasEngine()) engine().addSystem(&spriteVisibility());
+    spriteVisibility().touch(*this);
+}
+
+void SpriteRenderer::onDisable() { spriteVisibility().touch(*this); }
+
+SpriteRenderer::~SpriteRenderer() {
+    if (queued_) spriteVisibility().forget(*this);
 }
 
 void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
@@ -165,8 +188,8 @@ void SortingGroup::describe(TypeBuilder<SortingGroup>& t) {
 // ---- visibility ----
 
 SpriteVisibility& spriteVisibility() {
-    static SpriteVisibility s;
-    return s;
+    static auto* s = new SpriteVisibility;  // never freed: renderers may outlive statics
+    return *s;
 }
 
 namespace {
@@ -190,40 +213,127 @@ void SpriteVisibility::clear() {
     left_.clear();
     renderers_.clear();
     renderersEngine_ = nullptr;
+    for (SpriteRenderer* r : touched_)
+        if (r) r->queued_ = false;
+    touched_.clear();
+}
+
+void SpriteVisibility::touch(SpriteRenderer& r) {
+    if (r.queued_) return;
+    r.queued_ = true;
+    touched_.push_back(&r);
+}
+
+void SpriteVisibility::forget(const SpriteRenderer& r) {
+    for (auto* list : {&touched_, &touchedNow_})
+        for (SpriteRenderer*& t : *list)
+            if (t == &r) t = nullptr;
+}
+
+void SpriteVisibility::takeMoves() {
+    // A move carries the whole subtree; what is inactive is not on the list.
+    auto touchTree = [this](auto& self, Object& o) -> void {
+        for (const auto& b : o.behaviours())
+            if (b->is(BehaviourKind::SpriteRenderer)) touch(*static_cast<SpriteRenderer*>(b.get()));
+        for (size_t i = 0; i < o.childCount(); ++i)
+            if (Object* c = o.child(i); c->activeSelf()) self(self, *c);
+    };
+    for (Object* o : movedObjects())
+        if (o && o->activeInHierarchy()) touchTree(touchTree, *o);
+    clearMovedObjects();
+}
+
+bool SpriteVisibility::judge(SpriteRenderer& r, uint64_t frame, const Rect& view) {
+    ++judged_;
+    Vec2 w[4], uv[4];
+    if (!r.corners(w, uv) || !overlaps(boundsOf(w), view)) return false;
+    r.seenFrame_ = frame;
+    if (!r.visible_) entered_.emplace_back(&r);
+    return true;
+}
+
+void SpriteVisibility::judgeAll(uint64_t frame, const Rect& view) {
+    clearMovedObjects();
+    for (SpriteRenderer* r : touched_)
+        if (r) r->queued_ = false;
+    touched_.clear();
+    for (const auto& ref : renderers_) {
+        SpriteRenderer* r = ref.get();
+        if (!r || !r->isActiveAndEnabled()) continue;
+        // A renderer is judged once it has started, so its object's behaviours have too.
+        if (!r->started()) {
+            touch(*r);
+            continue;
+        }
+        judge(*r, frame, view);
+    }
+    for (auto& r : visible_)
+        if (r && r->seenFrame_ != frame) left_.push_back(r);
+}
+
+void SpriteVisibility::judgeTouched(uint64_t frame, const Rect& view) {
+    takeMoves();
+    if (touched_.empty()) return;
+    touchedNow_.swap(touched_);
+    for (size_t i = 0; i < touchedNow_.size(); ++i) {
+        SpriteRenderer* r = touchedNow_[i];
+        if (!r) continue;
+        r->queued_ = false;
+        if (r->listedStamp_ != listStamp_) continue;  // not in the loaded scenes' active trees
+        if (!r->isActiveAndEnabled()) {
+            if (r->visible_) left_.emplace_back(r);
+            continue;
+        }
+        if (!r->started()) {
+            touch(*r);  // judged from the frame it has started
+            continue;
+        }
+        if (!judge(*r, frame, view) && r->visible_) left_.emplace_back(r);
+    }
+    touchedNow_.clear();
+    // The order a full check gives: entries in scene order, exits in the order
+    // of the visible list.
+    if (entered_.size() > 1)
+        std::sort(entered_.begin(), entered_.end(),
+                  [](const Ref<SpriteRenderer>& a, const Ref<SpriteRenderer>& b) { return a->order_ < b->order_; });
+    if (left_.size() > 1)
+        std::sort(left_.begin(), left_.end(),
+                  [](const Ref<SpriteRenderer>& a, const Ref<SpriteRenderer>& b) { return a->visibleSeq_ < b->visibleSeq_; });
 }
 
 void SpriteVisibility::update(Engine& engine) {
-    Rect view = WorldView::of(engine).visibleWorld();
+    const Rect view = WorldView::of(engine).visibleWorld();
+    bool all = false;
     if (renderersEngine_ != &engine || renderersGeneration_ != treeGeneration()) {
         renderers_.clear();
-        for (SpriteRenderer* r : findAll<SpriteRenderer>(false)) renderers_.emplace_back(r);
+        ++listStamp_;
+        for (SpriteRenderer* r : findAll<SpriteRenderer>(false)) {
+            r->order_ = renderers_.size();
+            r->listedStamp_ = listStamp_;
+            renderers_.emplace_back(r);
+        }
         renderersGeneration_ = treeGeneration();
         renderersEngine_ = &engine;
+        all = true;
     }
-    // Corners come from each renderer's cache, recomputed only for what moved;
-    // the lists are members, and change only when a sprite enters or leaves.
+    detail::collectMoves = true;
+    if (view != view_ || infoGeneration_ != spriteInfoGeneration()) all = true;
+    view_ = view;
+    infoGeneration_ = spriteInfoGeneration();
+
     const uint64_t frame = engine.time.frameCount;
     entered_.clear();
     left_.clear();
-    for (const auto& ref : renderers_) {
-        SpriteRenderer* r = ref.get();
-        // A renderer is judged once it has started, so its object's behaviours have too.
-        if (!r || !r->isActiveAndEnabled() || !r->started()) continue;
-        Vec2 w[4], uv[4];
-        if (r->corners(w, uv) && overlaps(boundsOf(w), view)) {
-            r->seenFrame_ = frame;
-            if (!r->visible_) entered_.emplace_back(r);
-        }
-    }
-    bool gone = false;
-    for (auto& r : visible_) {
-        if (!r) gone = true;
-        else if (r->seenFrame_ != frame) left_.push_back(r);
-    }
-    if (entered_.empty() && left_.empty() && !gone) return;
-    for (auto& r : entered_) r->visible_ = true;
+    judged_ = 0;
+    if (all) judgeAll(frame, view);
+    else judgeTouched(frame, view);
+    if (entered_.empty() && left_.empty()) return;
     for (auto& r : left_) r->visible_ = false;
     std::erase_if(visible_, [](const Ref<SpriteRenderer>& r) { return !r || !r->visible_; });
+    for (auto& r : entered_) {
+        r->visible_ = true;
+        r->visibleSeq_ = ++visibleSeq_;
+    }
     visible_.insert(visible_.end(), entered_.begin(), entered_.end());
     // Calls last: a callback may move, hide or destroy anything (this system's
     // lists included, so the calls go through copies).

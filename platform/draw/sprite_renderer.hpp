@@ -43,10 +43,15 @@ public:
     Vec2 size{0, 0};                // world size before scale; (0, 0): the picture's own
     SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
 
+    // Changes to what the renderer covers after it started (picture, size,
+    // flips) go through these setters, which tell the visibility pass; the
+    // fields are set directly only while the renderer is being made.
     Color tint() const override { return color; }
     void setTint(Color c) override { color = c; }
     Sprite sprite() const override { return picture; }
-    void setSprite(const Sprite& s) override { picture = s; }
+    void setSprite(const Sprite& s) override;
+    void setSize(Vec2 s);
+    void setFlip(bool x, bool y);
 
     const SpriteInfo& info() const;
     Vec2 drawSize() const;  // size, or the picture's own
@@ -57,13 +62,22 @@ public:
     // Inside the camera view at the last visibility check.
     bool isVisible() const { return visible_; }
 
+    ~SpriteRenderer() override;
     void onEnable() override;
+    void onDisable() override;
     static void describe(TypeBuilder<SpriteRenderer>& t);
 
 private:
     friend class SpriteVisibility;
     bool visible_ = false;
     uint64_t seenFrame_ = 0;
+    // The visibility pass's book-keeping: the order of joining the visible set,
+    // the place in the pass's list of renderers and that list's stamp, and
+    // whether it waits on the pass's list of renderers to judge again.
+    uint64_t visibleSeq_ = 0;
+    size_t order_ = 0;
+    uint64_t listedStamp_ = 0;
+    bool queued_ = false;
     mutable const SpriteInfo* info_ = nullptr;
     mutable std::string infoName_;
     mutable uint64_t infoGeneration_ = 0;
@@ -106,19 +120,45 @@ private:
 // renderer's object when its bounds enter or leave the camera view; checked once
 // a frame, with the engine systems. A renderer that is switched off or whose
 // object goes inactive leaves the view.
+//
+// The check is driven by change: a frame judges again only the renderers that
+// something touched since the last one (a move of their object or of one above
+// it, a new picture, size or flip, being switched on or off), and all of them
+// when the camera view, the trees' shape or the pictures change. A frame in
+// which nothing changed costs nothing per sprite. Entries come in scene order
+// and exits in the order the renderers came into view, as a full check gives.
 class SpriteVisibility final : public System {
 public:
     void update(Engine& engine) override;
     void clear() override;
+    // A renderer whose bounds or state may have changed: judged at the next check.
+    void touch(SpriteRenderer& r);
+    void forget(const SpriteRenderer& r);  // a touched renderer going away
+    // How many renderers the last check placed against the view (for tests and benchmarks).
+    size_t judgedAtLastCheck() const { return judged_; }
 
 private:
+    // Places one started, active renderer against the view: true when inside
+    // (seen this frame; an entry when it was not visible).
+    bool judge(SpriteRenderer& r, uint64_t frame, const Rect& view);
+    void judgeAll(uint64_t frame, const Rect& view);
+    void judgeTouched(uint64_t frame, const Rect& view);
+    void takeMoves();
+
     std::vector<Ref<SpriteRenderer>> visible_;
     std::vector<Ref<SpriteRenderer>> entered_, left_;
     // The renderers of the loaded scenes in scene order, walked again only when
     // the trees change shape (a full walk every frame was most of a frame).
     std::vector<Ref<SpriteRenderer>> renderers_;
     uint64_t renderersGeneration_ = 0;
+    uint64_t listStamp_ = 0;  // rises with each walk; renderers on the list carry it
     const Engine* renderersEngine_ = nullptr;
+    // What the last check saw.
+    Rect view_{};
+    uint64_t infoGeneration_ = 0;
+    uint64_t visibleSeq_ = 0;
+    size_t judged_ = 0;
+    std::vector<SpriteRenderer*> touched_, touchedNow_;  // a forgotten one reads as nullptr
 };
 SpriteVisibility& spriteVisibility();
 

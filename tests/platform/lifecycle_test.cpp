@@ -39,6 +39,58 @@ TEST_F(Lifecycle, InactiveObjectWakesWhenFirstActivated) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"A.disable", "C.disable", "Off.disable"}));
 }
 
+// Enables its target in its first update.
+struct Enabler : Behaviour {
+    Behaviour* target = nullptr;
+    void update() override {
+        if (target) target->setEnabled(true);
+        target = nullptr;
+    }
+};
+
+// Behaviours that woke but cannot start yet wait over quiet frames, and start on
+// the first frame after whatever lets them: being enabled, their object (or one
+// above it) activated, from outside the frame or from another behaviour's update.
+TEST_F(Lifecycle, WaitingBehavioursStartOnTheFrameAfterTheChangeThatFreesThem) {
+    ASSERT_TRUE(driver.loadScene("Order"));
+    Object* holder = createObject("Holder");
+    auto made = [&](const std::string& label, Object* parent) {
+        auto* r = createObject(label, parent)->add<Recorder>();
+        r->label = label;
+        return r;
+    };
+    Recorder* off = made("Off1", nullptr);
+    off->setEnabled(false);
+    Recorder* under = made("Under", holder);
+    holder->setActive(false);
+    Recorder* byUpdate = made("ByUpdate", nullptr);
+    byUpdate->setEnabled(false);
+    driver.step(5);
+    EXPECT_FALSE(off->started() || under->started() || byUpdate->started()) << "nothing freed them";
+
+    journal().clear();
+    off->setEnabled(true);
+    driver.step();
+    EXPECT_TRUE(off->started());
+    EXPECT_FALSE(under->started());
+    holder->setActive(true);
+    driver.step();
+    EXPECT_TRUE(under->started());
+
+    // Enabled by another behaviour's update: started at the next frame's starts.
+    static bool registered = false;
+    if (!registered) registry().add<Enabler>("TestEnabler");
+    registered = true;
+    createObject("Enabler")->add<Enabler>()->target = byUpdate;
+    driver.step();  // the enabler starts; its first update enables the other
+    EXPECT_FALSE(byUpdate->started());
+    driver.step();
+    EXPECT_TRUE(byUpdate->started());
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Off1.enable", "Off1.start", "Off1.update", "Under.enable",
+                                                   "Under.start", "Under.update", "ByUpdate.enable", "ByUpdate.start",
+                                                   "ByUpdate.update"}));
+}
+
 TEST_F(Lifecycle, CopyTakesCallsFromItsCreatorBeforeItsOwnStart) {
     ASSERT_TRUE(driver.loadScene("Order"));
     journal().clear();
