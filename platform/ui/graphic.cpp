@@ -46,10 +46,11 @@ void Graphic::describe(TypeBuilder<Graphic>& t) {
 }
 
 void appendQuad(std::vector<Vertex>& out, const Rect& r, Vec2 uvMin, Vec2 uvMax, Color c) {
-    out.push_back({{r.x, r.y + r.h}, {uvMin.x, uvMin.y}, c});
-    out.push_back({{r.x + r.w, r.y + r.h}, {uvMax.x, uvMin.y}, c});
-    out.push_back({{r.x + r.w, r.y}, {uvMax.x, uvMax.y}, c});
-    out.push_back({{r.x, r.y}, {uvMin.x, uvMax.y}, c});
+    const Vertex quad[4] = {{{r.x, r.y + r.h}, {uvMin.x, uvMin.y}, c},
+                            {{r.x + r.w, r.y + r.h}, {uvMax.x, uvMin.y}, c},
+                            {{r.x + r.w, r.y}, {uvMax.x, uvMax.y}, c},
+                            {{r.x, r.y}, {uvMin.x, uvMax.y}, c}};
+    out.insert(out.end(), quad, quad + 4);  // into the capacity an earlier frame left
 }
 
 // ---- image ----
