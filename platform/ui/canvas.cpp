@@ -135,7 +135,6 @@ private:
     }
 };
 
-
 Canvas::Canvas() { markKind(kKind); }
 
 Canvas::~Canvas() { unregisterDrawSource(this); }
