@@ -108,7 +108,7 @@ const std::string& ParticleSystem::texture() {
 
 template <class ToScreen>
 void ParticleSystem::fill(DrawList& out, ToScreen toScreen, float pixelsPerUnit) {
-    DrawBatch& batch = out.next();
+    DrawBatch& batch = out.nextUncleared();  // both vectors are set in full below
     batch.texture.file = texture();
     batch.texture.bitmap.reset();
     if (batch.origin.get() != &object()) batch.origin.reset(&object());

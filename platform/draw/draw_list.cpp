@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace eng {
 
@@ -15,14 +16,19 @@ void DrawList::clear() {
     clips_.clear();
 }
 
-DrawBatch& DrawList::next() {
+DrawBatch& DrawList::nextUncleared() {
     if (used_ == batches_.size()) batches_.emplace_back();
     DrawBatch& b = batches_[used_++];
-    b.vertices.clear();
-    b.indices.clear();
     b.label.clear();
     b.clipped = !clips_.empty();
     b.clip = clips_.empty() ? Rect{} : clips_.back();
+    return b;
+}
+
+DrawBatch& DrawList::next() {
+    DrawBatch& b = nextUncleared();
+    b.vertices.clear();
+    b.indices.clear();
     return b;
 }
 
@@ -31,13 +37,16 @@ void DrawList::dropLast() {
 }
 
 void DrawList::fillQuad(DrawBatch& b, const Vec2 corners[4], const Vec2 uvs[4], Color color) {
-    b.vertices.resize(4);
-    for (int i = 0; i < 4; ++i) b.vertices[static_cast<size_t>(i)] = {corners[i], uvs[i], color};
-    b.indices.assign({0, 1, 2, 0, 2, 3});
+    b.vertices.resize(4);  // mostly already four
+    Vertex* v = b.vertices.data();
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i], uvs[i], color};
+    b.indices.resize(6);
+    int* idx = b.indices.data();
+    idx[0] = 0, idx[1] = 1, idx[2] = 2, idx[3] = 0, idx[4] = 2, idx[5] = 3;
 }
 
 void DrawList::quad(const TextureRef& tex, const Vec2 corners[4], const Vec2 uvs[4], Color color, const std::string& label) {
-    DrawBatch& b = next();
+    DrawBatch& b = nextUncleared();
     b.texture = tex;
     b.origin.reset();
     b.label = label;
@@ -45,7 +54,7 @@ void DrawList::quad(const TextureRef& tex, const Vec2 corners[4], const Vec2 uvs
 }
 
 void DrawList::pictureQuad(const std::string& pictureFile, const Vec2 corners[4], const Vec2 uvs[4], Color color, const Object& origin) {
-    DrawBatch& b = next();
+    DrawBatch& b = nextUncleared();
     b.texture.file = pictureFile;  // into the string's old buffer
     b.texture.bitmap.reset();
     if (b.origin.get() != &origin) b.origin.reset(const_cast<Object*>(&origin));
@@ -81,10 +90,12 @@ void unregisterDrawSource(DrawSource* source) { std::erase(sources(), source); }
 
 void buildDrawList(Engine& engine, DrawList& out) {
     out.clear();
-    static std::vector<DrawSource*> ordered;
-    ordered = sources();
-    std::stable_sort(ordered.begin(), ordered.end(), [](DrawSource* a, DrawSource* b) { return a->drawLayer() < b->drawLayer(); });
-    for (DrawSource* s : ordered) s->draw(engine, out);
+    // Each source's layer asked once; equal layers keep the order they registered in.
+    static std::vector<std::pair<int, DrawSource*>> ordered;
+    ordered.clear();
+    for (DrawSource* s : sources()) ordered.emplace_back(s->drawLayer(), s);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [layer, s] : ordered) s->draw(engine, out);
 }
 
 }  // namespace eng

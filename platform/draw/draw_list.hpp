@@ -60,6 +60,9 @@ public:
     // A fresh batch at the end, empty, clipped by the current clip; its vectors
     // keep the capacity of an earlier frame's batch.
     DrawBatch& next();
+    // The same, but its vertex and index vectors still hold what an earlier frame
+    // left in them, sizes included: for a caller that sets both in full.
+    DrawBatch& nextUncleared();
     // Takes back the last batch (one that turned out to have nothing to draw).
     void dropLast();
     // A quad from four corners (top-left, top-right, bottom-right, bottom-left).

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ class Canvas : public Behaviour, public DrawSource {
 public:
     static constexpr BehaviourKind kKind = BehaviourKind::Canvas;
     using KindClass = Canvas;
-    Canvas() { markKind(kKind); }
+    Canvas();
     std::string sortingLayer = "Default";
     int sortingOrder = 0;
     Vec2 referenceResolution{1920, 1080};
@@ -86,6 +87,9 @@ public:
     // Visits the active objects of this canvas in draw order; enter returns false to
     // skip an object's children; leave runs after its children. Objects under a
     // canvas of their own are left to that canvas. The open pop-up goes last.
+    // Which objects take part, and what draws or clips on each, is found again
+    // only when the trees change shape or another pop-up opens; rectangles,
+    // enabled flags and clips are read afresh on every walk.
     void walk(const std::function<bool(const UiNode&)>& enter,
               const std::function<void(const UiNode&)>& leave = {}) const;
 
@@ -101,7 +105,10 @@ public:
     static void describe(TypeBuilder<Canvas>& t);
 
 private:
+    struct WalkTree;  // a tree of the canvas (or of its pop-up) as the walks see it
     void findLayoutParts();
+    const WalkTree& walkTree(Object& root, const Object* excluded, std::unique_ptr<WalkTree>& kept) const;
+    Object* openPopup() const;
 
     Ref<Object> popup_;
     uint64_t enableSerial_ = 0;
@@ -109,9 +116,11 @@ private:
     std::vector<Ref<ContentSizeFitter>> fitters_;  // in fitting order: children first
     std::vector<Ref<LayoutGroup>> groups_;         // in arranging order: parents first
     uint64_t partsGeneration_ = 0;
+    mutable std::unique_ptr<WalkTree> tree_, popupTree_;
+    // The last scale factor and what it was found from.
+    mutable Vec2 scaleScreen_{-1, -1}, scaleReference_;
+    mutable float scaleMatch_ = 0, scale_ = 1;
+    mutable ScreenMatchMode scaleMode_ = ScreenMatchMode::MatchWidthOrHeight;
 };
-
-// Whether drawing and hits under this object are clipped to its rectangle (a scroll view's viewport).
-bool clipsChildren(const Object& o);
 
 }  // namespace eng

@@ -56,7 +56,7 @@ EventSystem::Hit EventSystem::raycast(Vec2 screen) const {
         c->walk([&](const UiNode& n) {
             if (n.clipped && !n.clip.contains(p)) return false;  // clipped away, children too
             for (const auto& b : n.object->behaviours())
-                if (auto* g = dynamic_cast<Graphic*>(b.get()); g && g->raycastTarget && g->isActiveAndEnabled() && n.canvasRect.contains(p))
+                if (auto* g = b->as<Graphic>(); g && g->raycastTarget && g->isActiveAndEnabled() && n.canvasRect.contains(p))
                     top = g;
             return true;
         });

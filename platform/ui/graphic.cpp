@@ -16,8 +16,9 @@ Color Graphic::finalColor() const {
 }
 
 void Graphic::drawInto(const UiNode& node, const Canvas& canvas, DrawList& out) {
-    DrawBatch& batch = out.next();
+    DrawBatch& batch = out.nextUncleared();  // the indices are set in full below
     std::vector<Vertex>& v = batch.vertices;
+    v.clear();
     batch.texture.bitmap.reset();
     batch.texture.file.clear();
     populate(node, canvas, v, batch.texture);
@@ -45,13 +46,11 @@ void Graphic::describe(TypeBuilder<Graphic>& t) {
 }
 
 void appendQuad(std::vector<Vertex>& out, const Rect& r, Vec2 uvMin, Vec2 uvMax, Color c) {
-    const size_t n = out.size();
-    out.resize(n + 4);
-    Vertex* v = out.data() + n;
-    v[0] = {{r.x, r.y + r.h}, {uvMin.x, uvMin.y}, c};
-    v[1] = {{r.x + r.w, r.y + r.h}, {uvMax.x, uvMin.y}, c};
-    v[2] = {{r.x + r.w, r.y}, {uvMax.x, uvMax.y}, c};
-    v[3] = {{r.x, r.y}, {uvMin.x, uvMax.y}, c};
+    const Vertex quad[4] = {{{r.x, r.y + r.h}, {uvMin.x, uvMin.y}, c},
+                            {{r.x + r.w, r.y + r.h}, {uvMax.x, uvMin.y}, c},
+                            {{r.x + r.w, r.y}, {uvMax.x, uvMax.y}, c},
+                            {{r.x, r.y}, {uvMin.x, uvMax.y}, c}};
+    out.insert(out.end(), quad, quad + 4);  // into the capacity an earlier frame left
 }
 
 // ---- image ----

@@ -6,16 +6,6 @@
 
 namespace eng {
 
-bool clipsChildren(const Object& o) {
-    if (const RectMask2D* mask = o.get<RectMask2D>(); mask && mask->enabled()) return true;
-    for (const auto& b : o.behaviours())
-        if (auto* s = b->as<ScrollRect>(); s && s->enabled() && &s->viewportObject() == &o) return true;
-    if (const Object* p = o.parent())
-        for (const auto& b : p->behaviours())
-            if (auto* s = b->as<ScrollRect>(); s && s->enabled() && &s->viewportObject() == &o) return true;
-    return false;
-}
-
 namespace {
 Rect frameRect(const Object& o) {
     Rect r;

@@ -2,7 +2,10 @@
 // which sprite renderers are checked for visibility) until the trees change
 // shape. These cases change the trees after such a walk and check that layout and
 // visibility follow, frame by frame.
+#include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "draw_fixture.hpp"
 #include "platform/core/scene.hpp"
@@ -124,6 +127,99 @@ TEST_F(UiTest, LayoutFollowsTreeChangesAfterItsFirstRun) {
     EXPECT_NEAR(col.find("C/Inner")->get<RectTransform>()->canvasRect().y + 70 + 5,
                 col.find("C")->get<RectTransform>()->canvasRect().y + 80, 0.01)
         << "the row's own group placed its child below the top padding";
+}
+
+// ---- what a canvas draws ----
+
+// The frame's batches as "path x,y r quads": the first vertex on screen (an
+// image's top-left corner, a text's first glyph's), the red of its colour, the
+// number of quads, and " clipped" when clipped.
+std::vector<std::string> canvasFrame(const eng::DrawList& list) {
+    std::vector<std::string> out;
+    for (const DrawBatch& b : list.batches()) {
+        if (b.vertices.empty()) continue;
+        const Vertex& v = b.vertices[0];
+        char line[160];
+        std::snprintf(line, sizeof line, "%s %.0f,%.0f %.1f %zu%s", b.source().c_str(), v.pos.x, v.pos.y, v.color.r,
+                      b.vertices.size() / 4, b.clipped ? " clipped" : "");
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST_F(UiTest, ACanvasDrawsEveryChangeInTheNextFrame) {
+    ASSERT_TRUE(d().loadScene("UiEmpty"));
+    Canvas* c = canvas();
+    Object& root = c->object();
+    Object& panel = box(&root, "Panel", {100, 100}, {400, 300})->object();
+    Image* panelImage = panel.add<Image>();
+    Text* label = box(&panel, "Label", {10, 10}, {300, 60})->object().add<Text>();
+    label->text = "Hi";
+    label->alignment = TextAlign::UpperLeft;
+    Object& window = box(&panel, "Window", {0, 100}, {200, 100})->object();
+    RectMask2D* mask = window.add<RectMask2D>();
+    Object& inner = box(&window, "Inner", {50, 50}, {300, 30})->object();
+    inner.add<Image>();
+    Object& empty = box(&root, "Empty", {600, 600}, {50, 50})->object();  // nothing drawn here yet
+    Object& other = box(&root, "Other", {700, 100}, {100, 100})->object();
+    other.add<Image>();
+    d().step();
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> expected;
+    };
+    const Step steps[] = {
+        {"as built", [] {},
+         {"/Canvas/Panel 100,100 1.0 1", "/Canvas/Panel/Label 113,120 1.0 2", "/Canvas/Panel/Window/Inner 150,250 1.0 1 clipped",
+          "/Canvas/Other 700,100 1.0 1"}},
+        {"a colour", [&] { panelImage->color = {0.5f, 1, 1, 1}; },
+         {"/Canvas/Panel 100,100 0.5 1", "/Canvas/Panel/Label 113,120 1.0 2", "/Canvas/Panel/Window/Inner 150,250 1.0 1 clipped",
+          "/Canvas/Other 700,100 1.0 1"}},
+        {"a text", [&] { label->text = "Hello"; },
+         {"/Canvas/Panel 100,100 0.5 1", "/Canvas/Panel/Label 113,120 1.0 5", "/Canvas/Panel/Window/Inner 150,250 1.0 1 clipped",
+          "/Canvas/Other 700,100 1.0 1"}},
+        {"a graphic disabled", [&] { panelImage->setEnabled(false); },
+         {"/Canvas/Panel/Label 113,120 1.0 5", "/Canvas/Panel/Window/Inner 150,250 1.0 1 clipped", "/Canvas/Other 700,100 1.0 1"}},
+        {"and enabled", [&] { panelImage->setEnabled(true); },
+         {"/Canvas/Panel 100,100 0.5 1", "/Canvas/Panel/Label 113,120 1.0 5", "/Canvas/Panel/Window/Inner 150,250 1.0 1 clipped",
+          "/Canvas/Other 700,100 1.0 1"}},
+        {"a layout", [&] { panel.get<RectTransform>()->anchoredPosition = {120, -140}; },
+         {"/Canvas/Panel 120,140 0.5 1", "/Canvas/Panel/Label 133,160 1.0 5", "/Canvas/Panel/Window/Inner 170,290 1.0 1 clipped",
+          "/Canvas/Other 700,100 1.0 1"}},
+        {"a mask disabled", [&] { mask->setEnabled(false); },
+         {"/Canvas/Panel 120,140 0.5 1", "/Canvas/Panel/Label 133,160 1.0 5", "/Canvas/Panel/Window/Inner 170,290 1.0 1",
+          "/Canvas/Other 700,100 1.0 1"}},
+        {"and enabled", [&] { mask->setEnabled(true); },
+         {"/Canvas/Panel 120,140 0.5 1", "/Canvas/Panel/Label 133,160 1.0 5", "/Canvas/Panel/Window/Inner 170,290 1.0 1 clipped",
+          "/Canvas/Other 700,100 1.0 1"}},
+        {"an object deactivated", [&] { window.setActive(false); },
+         {"/Canvas/Panel 120,140 0.5 1", "/Canvas/Panel/Label 133,160 1.0 5", "/Canvas/Other 700,100 1.0 1"}},
+        {"and activated", [&] { window.setActive(true); },
+         {"/Canvas/Panel 120,140 0.5 1", "/Canvas/Panel/Label 133,160 1.0 5", "/Canvas/Panel/Window/Inner 170,290 1.0 1 clipped",
+          "/Canvas/Other 700,100 1.0 1"}},
+        {"moved out of the mask", [&] { inner.setParent(&root, false); },
+         {"/Canvas/Panel 120,140 0.5 1", "/Canvas/Panel/Label 133,160 1.0 5", "/Canvas/Other 700,100 1.0 1",
+          "/Canvas/Inner 50,50 1.0 1"}},
+        {"a graphic added where nothing drew", [&] { empty.add<Image>(); },
+         {"/Canvas/Panel 120,140 0.5 1", "/Canvas/Panel/Label 133,160 1.0 5", "/Canvas/Empty 600,600 1.0 1",
+          "/Canvas/Other 700,100 1.0 1", "/Canvas/Inner 50,50 1.0 1"}},
+        {"a sibling order", [&] { panel.setAsLastSibling(); },
+         {"/Canvas/Empty 600,600 1.0 1", "/Canvas/Other 700,100 1.0 1", "/Canvas/Inner 50,50 1.0 1",
+          "/Canvas/Panel 120,140 0.5 1", "/Canvas/Panel/Label 133,160 1.0 5"}},
+        {"a graphic destroyed", [&] {
+             destroy(other.get<Image>());
+             d().step();  // it goes at the end of the frame
+         },
+         {"/Canvas/Empty 600,600 1.0 1", "/Canvas/Inner 50,50 1.0 1", "/Canvas/Panel 120,140 0.5 1",
+          "/Canvas/Panel/Label 133,160 1.0 5"}},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        d().step();
+        EXPECT_EQ(canvasFrame(frame()), s.expected) << s.what;
+    }
 }
 
 TEST_F(UiTest, ACanvasMadeInsideAnotherLaysOutItsOwnPart) {
